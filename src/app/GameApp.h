@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/InputScript.h"
+
+namespace engine {
+class Engine;
+}
+
+// One run of the game: builds the engine from the options, loads the scene, advances frames
+// until told to stop, and writes the dump and the recorded input at exit.
+class GameApp {
+ public:
+  explicit GameApp(Options options);
+  ~GameApp();
+
+  // Sets everything up; false with a message in `error` (the exit code is then 1).
+  bool Init(std::string& error);
+  // Runs until quit or until the run time is over; returns the exit code.
+  int Run();
+  engine::Engine& engine() { return *engine_; }
+
+  static std::string DefaultDataDir();
+  static std::string DefaultAssetsDir();
+
+ private:
+  bool LoadInput(std::string& error);
+  void Finish();
+
+  Options options_;
+  std::unique_ptr<engine::Engine> engine_;
+  std::vector<InputEvent> script_;
+};
+
+// The whole program: parse, run, exit code (2 for a bad command line).
+int RunMain(int argc, const char* const* argv);

@@ -1,0 +1,299 @@
+#include "app/InputScript.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+namespace {
+
+using Kind = InputEvent::Kind;
+
+struct KindInfo {
+  std::string_view name;
+  Kind kind;
+  size_t fields;  // including the time and the name
+  std::string_view form;
+};
+
+constexpr KindInfo kKinds[] = {
+    {"down", Kind::Down, 4, "T down X Y"},
+    {"move", Kind::Move, 4, "T move X Y"},
+    {"up", Kind::Up, 4, "T up X Y"},
+    {"tap", Kind::Tap, 4, "T tap X Y"},
+    {"drag", Kind::Drag, 7, "T drag X1 Y1 X2 Y2 SECONDS"},
+    {"back", Kind::Back, 2, "T back"},
+};
+
+const KindInfo* FindKind(Kind kind) {
+  for (const KindInfo& k : kKinds) {
+    if (k.kind == kind) return &k;
+  }
+  return nullptr;
+}
+
+constexpr size_t kMaxFields = 7;
+
+// Script text ends up in messages: keep quoted pieces short and free of control bytes.
+std::string Quote(std::string_view text) {
+  constexpr size_t kMaxShown = 40;
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out = "'";
+  for (size_t i = 0; i < text.size() && i < kMaxShown; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7f || c == '\\') {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 0xf];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  if (text.size() > kMaxShown) out += "...";
+  out += "'";
+  return out;
+}
+
+template <typename T>
+bool ParseFinite(std::string_view text, T& out) {
+  if (text.empty()) return false;
+  const char* end = text.data() + text.size();
+  T value{};
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end || !std::isfinite(value)) return false;
+  out = value;
+  return true;
+}
+
+template <typename T>
+void AppendNumber(std::string& out, T value) {
+  std::array<char, 64> buffer;
+  const auto [ptr, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  if (ec == std::errc()) out.append(buffer.data(), ptr);
+}
+
+InputScriptResult Fail(size_t line, const std::string& message) {
+  InputScriptResult r;
+  r.ok = false;
+  r.error = "line " + std::to_string(line) + ": " + message;
+  return r;
+}
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+}  // namespace
+
+InputScriptResult ParseInputScript(std::string_view text) {
+  InputScriptResult result;
+  size_t lineNumber = 0;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    ++lineNumber;
+    const size_t newline = text.find('\n', pos);
+    const size_t end = newline == std::string_view::npos ? text.size() : newline;
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.size() > kMaxInputLineLength) {
+      return Fail(lineNumber, "longer than " + std::to_string(kMaxInputLineLength) + " characters");
+    }
+    line = line.substr(0, line.find('#'));
+
+    std::array<std::string_view, kMaxFields> fields;
+    size_t count = 0;
+    size_t i = 0;
+    while (i < line.size()) {
+      while (i < line.size() && IsBlank(line[i])) ++i;
+      if (i == line.size()) break;
+      const size_t start = i;
+      while (i < line.size() && !IsBlank(line[i])) ++i;
+      if (count == kMaxFields) return Fail(lineNumber, "too many fields");
+      fields[count++] = line.substr(start, i - start);
+    }
+    if (count == 0) continue;
+
+    if (result.events.size() >= kMaxInputEvents) {
+      return Fail(lineNumber, "more than " + std::to_string(kMaxInputEvents) + " events");
+    }
+    InputEvent e;
+    if (!ParseFinite(fields[0], e.time) || e.time < 0) {
+      return Fail(lineNumber, "time " + Quote(fields[0]) + " is not a finite number >= 0");
+    }
+    e.time = e.time == 0 ? 0.0 : e.time;  // no "-0" times
+    if (count < 2) return Fail(lineNumber, "missing the event after the time");
+    const KindInfo* info = nullptr;
+    for (const KindInfo& k : kKinds) {
+      if (k.name == fields[1]) info = &k;
+    }
+    if (info == nullptr) {
+      return Fail(lineNumber, "unknown event " + Quote(fields[1]) +
+                                  " (expected down, move, up, tap, drag or back)");
+    }
+    if (count != info->fields) {
+      return Fail(lineNumber, "'" + std::string(info->name) + "' takes " +
+                                  std::to_string(info->fields) + " fields (" +
+                                  std::string(info->form) + "), got " + std::to_string(count));
+    }
+    e.kind = info->kind;
+
+    static constexpr std::string_view kPointNames[] = {"X", "Y"};
+    static constexpr std::string_view kDragNames[] = {"X1", "Y1", "X2", "Y2"};
+    float* const coords[] = {&e.x, &e.y, &e.x2, &e.y2};
+    const size_t coordCount = info->kind == Kind::Drag ? 4 : info->fields - 2;
+    for (size_t c = 0; c < coordCount; ++c) {
+      if (!ParseFinite(fields[2 + c], *coords[c])) {
+        const std::string_view name = info->kind == Kind::Drag ? kDragNames[c] : kPointNames[c];
+        return Fail(lineNumber,
+                    std::string(name) + " " + Quote(fields[2 + c]) + " is not a finite number");
+      }
+    }
+    if (info->kind == Kind::Drag) {
+      if (!ParseFinite(fields[6], e.duration) || e.duration < 0 || e.duration > kMaxDragSeconds) {
+        return Fail(lineNumber, "SECONDS " + Quote(fields[6]) + " is not a number from 0 to " +
+                                    std::to_string(static_cast<int>(kMaxDragSeconds)));
+      }
+      e.duration = e.duration == 0 ? 0.0 : e.duration;
+    }
+    result.events.push_back(e);
+  }
+  result.ok = true;
+  return result;
+}
+
+std::string FormatInputEvent(const InputEvent& e) {
+  std::string out;
+  AppendNumber(out, e.time);
+  const KindInfo* info = FindKind(e.kind);
+  if (info == nullptr) return "# invalid event kind at " + out;
+  out += ' ';
+  out += info->name;
+  if (info->kind == Kind::Back) return out;
+  for (const float v : {e.x, e.y}) {
+    out += ' ';
+    AppendNumber(out, v);
+  }
+  if (info->kind == Kind::Drag) {
+    for (const float v : {e.x2, e.y2}) {
+      out += ' ';
+      AppendNumber(out, v);
+    }
+    out += ' ';
+    AppendNumber(out, e.duration);
+  }
+  return out;
+}
+
+std::string FormatInputScript(const std::vector<InputEvent>& events) {
+  std::string out;
+  for (const InputEvent& e : events) {
+    out += FormatInputEvent(e);
+    out += '\n';
+  }
+  return out;
+}
+
+namespace {
+
+// Moves a drag makes, the last one landing on its end point. A hair of tolerance keeps a
+// duration that is a whole number of steps, give or take rounding, from gaining a stray move.
+double DragMoves(double duration, double frameStep) {
+  const double ratio = duration / frameStep;
+  return ratio <= 1 ? 1 : std::ceil(ratio - 1e-9);
+}
+
+bool ValidForExpand(const InputEvent& e) {
+  if (!std::isfinite(e.time) || FindKind(e.kind) == nullptr) return false;
+  if (e.kind == Kind::Back) return true;
+  if (!std::isfinite(e.x) || !std::isfinite(e.y)) return false;
+  if (e.kind != Kind::Drag) return true;
+  return std::isfinite(e.x2) && std::isfinite(e.y2) && std::isfinite(e.duration) &&
+         e.duration >= 0 && e.duration <= kMaxDragSeconds;
+}
+
+InputEvent Pointer(Kind kind, double time, float x, float y) {
+  InputEvent e;
+  e.kind = kind;
+  e.time = time;
+  e.x = x;
+  e.y = y;
+  return e;
+}
+
+std::vector<InputEvent> ExpandFail(std::string* error, std::string message) {
+  if (error != nullptr) *error = std::move(message);
+  return {};
+}
+
+}  // namespace
+
+std::vector<InputEvent> ExpandInputEvents(const std::vector<InputEvent>& events, double frameStep,
+                                          std::string* error) {
+  if (!std::isfinite(frameStep) || frameStep <= 0) {
+    return ExpandFail(error, "frame step must be a finite number > 0");
+  }
+  // Count first so an oversized expansion is refused before anything is allocated.
+  const auto cap = static_cast<double>(kMaxExpandedInputEvents);
+  double total = 0;
+  for (size_t i = 0; i < events.size(); ++i) {
+    const InputEvent& e = events[i];
+    if (!ValidForExpand(e)) {
+      return ExpandFail(error, "event " + std::to_string(i + 1) + " is not a valid event");
+    }
+    if (e.kind == Kind::Tap) {
+      total += 2;
+    } else if (e.kind == Kind::Drag) {
+      total += DragMoves(e.duration, frameStep) + 2;
+    } else {
+      total += 1;
+    }
+    if (total > cap) {
+      return ExpandFail(error, "expanding gives more than " +
+                                   std::to_string(kMaxExpandedInputEvents) + " events");
+    }
+  }
+
+  std::vector<InputEvent> out;
+  out.reserve(static_cast<size_t>(total));
+  for (const InputEvent& e : events) {
+    switch (e.kind) {
+      case Kind::Tap:
+        out.push_back(Pointer(Kind::Down, e.time, e.x, e.y));
+        out.push_back(Pointer(Kind::Up, e.time + frameStep, e.x, e.y));
+        break;
+      case Kind::Drag: {
+        out.push_back(Pointer(Kind::Down, e.time, e.x, e.y));
+        const auto moves = static_cast<size_t>(DragMoves(e.duration, frameStep));
+        const double dx = static_cast<double>(e.x2) - e.x;
+        const double dy = static_cast<double>(e.y2) - e.y;
+        for (size_t k = 1; k < moves; ++k) {
+          const double offset = static_cast<double>(k) * frameStep;
+          const double f = offset / e.duration;
+          out.push_back(Pointer(Kind::Move, e.time + offset, static_cast<float>(e.x + dx * f),
+                                static_cast<float>(e.y + dy * f)));
+        }
+        out.push_back(Pointer(Kind::Move, e.time + e.duration, e.x2, e.y2));
+        out.push_back(Pointer(Kind::Up, e.time + e.duration + frameStep, e.x2, e.y2));
+        break;
+      }
+      case Kind::Back: {
+        InputEvent back;
+        back.kind = Kind::Back;
+        back.time = e.time;
+        out.push_back(back);
+        break;
+      }
+      case Kind::Down:
+      case Kind::Move:
+      case Kind::Up:
+        out.push_back(Pointer(e.kind, e.time, e.x, e.y));
+        break;
+    }
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const InputEvent& a, const InputEvent& b) { return a.time < b.time; });
+  if (error != nullptr) error->clear();
+  return out;
+}

@@ -1,0 +1,3 @@
+#include "app/GameApp.h"
+
+int main(int argc, char** argv) { return RunMain(argc, argv); }

@@ -1,0 +1,59 @@
+#include "core/Chronos.h"
+
+#include "core/Vexo.h"
+#include "platform/Objects.h"
+
+namespace {
+engine::EngineLocal<ChronosState> state_;
+}  // namespace
+
+Chronos* Chronos::instance() { return state_.get().instance.get(); }
+void Chronos::set_instance(Chronos* value) { state_.get().instance = value; }
+bool Chronos::chronosInit() { return state_.get().chronosInit; }
+
+void Chronos::CheckInit() {
+  if (instance()) return;
+  Vexo::Log("Chronos usage detected!!");
+  Vexo::Log("Chronos Init...");
+  engine::GameObject& holder = engine::CreateGameObject("[UTILITY]Chronos");
+  holder.set_hidden(true);
+  set_instance(holder.AddComponent<Chronos>());
+}
+
+void Chronos::Awake() {
+  Chronos* registered = instance();
+  if (registered && registered != this) {
+    engine::Destroy(&gameObject());
+    return;
+  }
+  set_instance(this);
+}
+
+void Chronos::IsInitDone() {
+  ChronosState& s = state_.get();
+  if (s.chronosInit) return;
+  Vexo::Log("Chronos Init Done!");
+  s.chronosInit = true;
+}
+
+void Chronos::WaitOnSecond(Action act, float delay) {
+  CheckInit();
+  instance()->StartCoroutine(instance()->_WaitOnSecond(std::move(act), delay));
+}
+
+void Chronos::WaitOnRealtimeSecond(Action act, float delay) {
+  CheckInit();
+  instance()->StartCoroutine(instance()->_WaitOnRealtimeSecond(std::move(act), delay));
+}
+
+engine::Routine Chronos::_WaitOnSecond(Action act, float delay) {
+  co_await engine::WaitForSeconds{delay};
+  IsInitDone();
+  act();
+}
+
+engine::Routine Chronos::_WaitOnRealtimeSecond(Action act, float delay) {
+  co_await engine::WaitForSecondsRealtime{delay};
+  IsInitDone();
+  act();
+}

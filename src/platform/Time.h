@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+// Clocks of the current engine. Inside FixedUpdate, deltaTime is the physics step.
+class Time {
+ public:
+  static float time();
+  static float deltaTime();
+  static float unscaledDeltaTime();
+  static float unscaledTime();
+  static float realtimeSinceStartup();
+  static float fixedDeltaTime();
+  static float timeScale();
+  static void set_timeScale(float scale);
+  static int64_t frameCount();
+};
+
+}  // namespace engine

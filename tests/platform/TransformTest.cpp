@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include "TestContext.h"
+
+namespace engine {
+namespace {
+
+using testing::TestContext;
+
+void ExpectNear(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) {
+  EXPECT_TRUE(glm::all(glm::epsilonEqual(a, b, eps)))
+      << "(" << a.x << "," << a.y << "," << a.z << ") vs (" << b.x << "," << b.y << "," << b.z
+      << ")";
+}
+
+TEST(Transform, WorldPoseComposesParentPositionRotationAndScale) {
+  TestContext ctx;
+  Transform& parent = ctx.Create("p").transform();
+  Transform& child = ctx.Create("c", &parent.gameObject()).transform();
+  parent.set_localPosition({10, 0, 0});
+  parent.set_localEulerAngles({0, 90, 0});
+  parent.set_localScale({2, 2, 2});
+  child.set_localPosition({0, 0, 1});
+  // Yaw 90 turns local +Z onto world +X; the parent's scale doubles the offset.
+  ExpectNear(child.position(), {12, 0, 0});
+  ExpectNear(child.forward(), {1, 0, 0});
+  ExpectNear(child.lossyScale(), {2, 2, 2});
+
+  child.set_position({10, 5, 0});
+  ExpectNear(child.position(), {10, 5, 0});
+  ExpectNear(child.localPosition(), {0, 2.5f, 0});
+}
+
+TEST(Transform, MovingAParentMovesCachedChildren) {
+  TestContext ctx;
+  Transform& parent = ctx.Create("p").transform();
+  Transform& child = ctx.Create("c", &parent.gameObject()).transform();
+  Transform& grandchild = ctx.Create("g", &child.gameObject()).transform();
+  grandchild.set_localPosition({0, 1, 0});
+  ExpectNear(grandchild.position(), {0, 1, 0});
+  parent.set_localPosition({0, 0, 5});
+  ExpectNear(grandchild.position(), {0, 1, 5});
+}
+
+TEST(Transform, EulerAnglesRoundTripInZeroTo360) {
+  struct Case {
+    glm::vec3 in;
+    glm::vec3 out;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, {0, 0, 0}},        {{30, 0, 0}, {30, 0, 0}},   {{0, -90, 0}, {0, 270, 0}},
+      {{10, 20, 30}, {10, 20, 30}}, {{0, 370, 0}, {0, 10, 0}},  {{-45, 0, 15}, {315, 0, 15}},
+  };
+  TestContext ctx;
+  Transform& t = ctx.Create("t").transform();
+  for (const Case& c : cases) {
+    t.set_localEulerAngles(c.in);
+    ExpectNear(t.localEulerAngles(), c.out, 1e-3f);
+  }
+}
+
+TEST(Transform, TranslateAndRotateInLocalSpace) {
+  TestContext ctx;
+  Transform& t = ctx.Create("t").transform();
+  t.set_localEulerAngles({0, 90, 0});
+  t.Translate({0, 0, 2});
+  ExpectNear(t.position(), {2, 0, 0});
+  t.Translate({0, 0, 1}, Space::World);
+  ExpectNear(t.position(), {2, 0, 1});
+  t.Rotate({1, 0, 0}, 90);  // pitch about its own right axis
+  ExpectNear(t.forward(), {0, -1, 0});
+}
+
+TEST(Transform, SetParentKeepsWorldPoseUnlessAskedNotTo) {
+  TestContext ctx;
+  Transform& a = ctx.Create("a").transform();
+  Transform& b = ctx.Create("b").transform();
+  Transform& item = ctx.Create("item").transform();
+  a.set_localPosition({5, 0, 0});
+  a.set_localEulerAngles({0, 45, 0});
+  a.set_localScale({2, 2, 2});
+  item.set_localPosition({1, 2, 3});
+  item.SetParent(&a);
+  ExpectNear(item.position(), {1, 2, 3});
+  ExpectNear(item.lossyScale(), {1, 1, 1});
+  EXPECT_EQ(&item.gameObject().root(), &a.gameObject());
+
+  item.SetParent(&b, false);
+  ExpectNear(item.position(), item.localPosition());
+  EXPECT_EQ(item.parent(), &b);
+
+  item.SetParent(nullptr);
+  EXPECT_EQ(item.parent(), nullptr);
+}
+
+TEST(Transform, ReparentingUnderAnInactiveObjectDeactivates) {
+  TestContext ctx;
+  GameObject& hidden = ctx.Create("hidden");
+  hidden.SetActive(false);
+  GameObject& item = ctx.Create("item");
+  item.transform().SetParent(&hidden.transform());
+  EXPECT_TRUE(item.activeSelf());
+  EXPECT_FALSE(item.activeInHierarchy());
+}
+
+}  // namespace
+}  // namespace engine
