@@ -14,6 +14,7 @@ uint64_t g_nextSerial = 1;
 }  // namespace
 
 void RegisterEngineTypes(TypeRegistry& types);
+void AddEngineSystems(Engine& engine);
 
 Object* ResolveObject(ObjectId id) {
   return g_current && id.valid() ? g_current->objects().Get(id) : nullptr;
@@ -35,12 +36,14 @@ Engine::Engine(EngineConfig config)
   log_.set_echo(config_.echoLog);
   log_.set_echo_level(config_.echoLevel);
   RegisterEngineTypes(types_);
+  AddEngineSystems(*this);
   if (!config_.dataDir.empty()) prefs_->Open(config_.dataDir);
 }
 
 Engine::~Engine() {
   assert(g_current == this && "engines end in the reverse order they began");
   scene_.Clear(false);
+  systems_.clear();
   routines_.Clear();
   tweens_->Clear();
   prefs_->Save();
@@ -60,20 +63,28 @@ void Engine::SetScreenSize(int width, int height) {
 }
 
 void Engine::Step(double realDelta) {
-  clock_.BeginFrame(realDelta);                                   // 1
-  scene_.RunStarts();                                             // 2
-  RunFixedSteps();                                                // 3
-  scene_.RunUpdate();                                             // 5
-  routines_.ResumeFrameWaits();                                   // 6
+  clock_.BeginFrame(realDelta);  // 1
+  for (auto& s : systems_) s->BeginFrame();
+  scene_.RunStarts();  // 2
+  RunFixedSteps();     // 3
+  for (auto& s : systems_) s->ProcessInput();  // 4
+  scene_.RunUpdate();                          // 5
+  routines_.ResumeFrameWaits();                // 6
   tweens_->Update(clock_.frameDeltaTime(), clock_.unscaledDeltaTime());  // 7
-  scene_.RunLateUpdate();                                         // 9
-  scene_.ProcessDestroys();                                       // 10
+  for (auto& s : systems_) s->Animate(clock_.frameDeltaTime());          // 8
+  scene_.RunLateUpdate();                                                // 9
+  scene_.ProcessDestroys();                                              // 10
+  for (auto& s : systems_) s->EndFrame();
+  if (!config_.headless) {
+    for (auto& s : systems_) s->Render();  // 11
+  }
 }
 
 void Engine::RunFixedSteps() {
   while (clock_.TakeFixedStep()) {
     clock_.set_inFixedStep(true);
     scene_.RunFixedUpdate();
+    for (auto& s : systems_) s->FixedStep(Clock::kFixedDelta);
     clock_.set_inFixedStep(false);
     ++fixedSteps_;
     routines_.ResumeAfterFixedStep(fixedSteps_);

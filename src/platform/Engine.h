@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/Clock.h"
+#include "platform/EngineSystem.h"
 #include "platform/Log.h"
 #include "platform/ObjectTable.h"
 #include "platform/RandomSource.h"
@@ -74,6 +75,21 @@ class Engine {
   bool quitRequested() const { return quitRequested_; }
   int64_t fixedStepsCompleted() const { return fixedSteps_; }
 
+  // Systems run in the order they were added. The engine owns them.
+  template <class T>
+  T& AddSystem(std::unique_ptr<T> system) {
+    T& ref = *system;
+    systems_.push_back(std::move(system));
+    return ref;
+  }
+  template <class T>
+  T* FindSystem() const {
+    for (const auto& s : systems_) {
+      if (auto* typed = dynamic_cast<T*>(s.get())) return typed;
+    }
+    return nullptr;
+  }
+
  private:
   void RunFixedSteps();
 
@@ -89,6 +105,7 @@ class Engine {
   std::unique_ptr<PrefsStore> prefs_;
   std::unique_ptr<AssetStore> assets_;
   std::unique_ptr<TweenManager> tweens_;
+  std::vector<std::unique_ptr<EngineSystem>> systems_;
   Scene scene_;
   int screenWidth_;
   int screenHeight_;

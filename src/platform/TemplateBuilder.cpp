@@ -122,9 +122,10 @@ GameObject* TemplateBuilder::BuildNode(const json& node, GameObject* parent, Rea
     object = &scene_.CreateObject(defaultName, parent);
     object->SetActive(false);
   }
-  if (object && !ApplyObjectFields(node, *object, ctx, defaultActive, activeOut)) object = nullptr;
+  if (object) ApplyObjectFields(node, *object, ctx, defaultActive, activeOut);
   --depth_;
-  return ctx.failed() ? nullptr : object;
+  // Even a half-built object is returned: the caller destroys the whole tree on failure.
+  return object;
 }
 
 bool TemplateBuilder::ApplyObjectFields(const json& node, GameObject& object, ReadContext& ctx,
@@ -244,7 +245,8 @@ bool TemplateBuilder::AddChildren(const json& list, GameObject& object, ReadCont
   if (!list.is_array()) return ctx.Fail("expected an array");
   for (size_t i = 0; i < list.size(); ++i) {
     ReadContext::Scope item(ctx, std::to_string(i));
-    if (!BuildNode(list[i], &object, ctx, "GameObject", nullptr)) return false;
+    BuildNode(list[i], &object, ctx, "GameObject", nullptr);
+    if (ctx.failed()) return false;
   }
   return true;
 }

@@ -40,8 +40,10 @@ TEST(Tween, StartValueIsReadWhenTheTweenStartsAfterItsDelay) {
   Transform& t = ctx.Create("t").transform();
   Tweens::LocalMoveX(t, 10.f, 1.0).SetDelay(0.5).SetEase(Ease::Linear);
   t.set_localPosition({4, 0, 0});  // moved before the delay ends
-  ctx.engine().Step(0.5);
-  ctx.engine().Step(0.5);
+  ctx.engine().Step(0.25);
+  ctx.engine().Step(0.25);
+  ctx.engine().Step(0.25);
+  ctx.engine().Step(0.25);
   EXPECT_NEAR(t.localPosition().x, 7.f, 1e-4f);
 }
 
@@ -100,10 +102,10 @@ TEST(Tween, RotateTurnsTheShortWayAcrossZero) {
   TestContext ctx;
   Transform& t = ctx.Create("t").transform();
   t.set_localEulerAngles({0, 350, 0});
-  Tweens::Rotate(t, {0, 10, 0}, 1.0).SetEase(Ease::Linear);
-  ctx.engine().Step(0.5);
+  Tweens::Rotate(t, {0, 10, 0}, 0.5).SetEase(Ease::Linear);
+  ctx.engine().Step(0.25);
   EXPECT_NEAR(t.eulerAngles().y, 0.f, 0.01f);  // through 0, not back through 180
-  ctx.engine().Step(0.5);
+  ctx.engine().Step(0.25);
   EXPECT_NEAR(t.eulerAngles().y, 10.f, 0.01f);
 }
 
