@@ -25,7 +25,8 @@ json RecordJson(engine::Engine& engine) {
 json LogJson(engine::Engine& engine) {
   json lines = json::array();
   for (const engine::LogLine& line : engine.log().lines()) {
-    lines.push_back({{"level", std::string(engine::LogLevelName(line.level))}, {"text", line.text}});
+    lines.push_back(
+        {{"level", std::string(engine::LogLevelName(line.level))}, {"text", line.text}});
   }
   return lines;
 }

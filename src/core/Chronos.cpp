@@ -7,9 +7,15 @@ namespace {
 engine::EngineLocal<ChronosState> state_;
 }  // namespace
 
-Chronos* Chronos::instance() { return state_.get().instance.get(); }
-void Chronos::set_instance(Chronos* value) { state_.get().instance = value; }
-bool Chronos::chronosInit() { return state_.get().chronosInit; }
+Chronos* Chronos::instance() {
+  return state_.get().instance.get();
+}
+void Chronos::set_instance(Chronos* value) {
+  state_.get().instance = value;
+}
+bool Chronos::chronosInit() {
+  return state_.get().chronosInit;
+}
 
 void Chronos::CheckInit() {
   if (instance()) return;

@@ -34,5 +34,4 @@ class Chronos : public engine::Component {
  private:
   engine::Routine _WaitOnSecond(Action act, float delay);
   engine::Routine _WaitOnRealtimeSecond(Action act, float delay);
-
 };

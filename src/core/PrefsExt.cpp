@@ -12,7 +12,9 @@ void PrefsExt::SetBool(const std::string& name, bool booleanValue) {
   Prefs::SetInt(name, booleanValue ? 1 : 0);
 }
 
-bool PrefsExt::GetBool(const std::string& name) { return Prefs::GetInt(name) == 1; }
+bool PrefsExt::GetBool(const std::string& name) {
+  return Prefs::GetInt(name) == 1;
+}
 
 bool PrefsExt::GetBool(const std::string& name, bool defaultValue) {
   return Prefs::HasKey(name) ? GetBool(name) : defaultValue;

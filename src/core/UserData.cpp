@@ -129,8 +129,7 @@ UserData UserData::Load() {
   std::string error;
   if (FromJson(text, record, error)) return record;
   Vexo::LogWarning("Saved record could not be read (" + error +
-                   "); starting a new one and keeping the old text under \"" + kCorruptKey +
-                   "\"");
+                   "); starting a new one and keeping the old text under \"" + kCorruptKey + "\"");
   Prefs::SetString(kCorruptKey, text);
   Prefs::Save();
   return UserData{};

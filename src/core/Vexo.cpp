@@ -10,7 +10,9 @@ void Vexo::Write(engine::LogLevel level, std::string text) {
 void Vexo::SetBool(const std::string& name, bool booleanValue) {
   PrefsExt::SetBool(name, booleanValue);
 }
-bool Vexo::GetBool(const std::string& name) { return PrefsExt::GetBool(name); }
+bool Vexo::GetBool(const std::string& name) {
+  return PrefsExt::GetBool(name);
+}
 bool Vexo::GetBool(const std::string& name, bool defaultValue) {
   return PrefsExt::GetBool(name, defaultValue);
 }

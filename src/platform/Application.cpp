@@ -4,16 +4,30 @@
 
 namespace engine {
 
-int Application::targetFrameRate() { return Engine::current().clock().targetFrameRate(); }
+int Application::targetFrameRate() {
+  return Engine::current().clock().targetFrameRate();
+}
 void Application::set_targetFrameRate(int fps) {
   Engine::current().clock().set_targetFrameRate(fps);
 }
-void Application::Quit() { Engine::current().Quit(); }
-bool Application::isQuitting() { return Engine::current().quitRequested(); }
+void Application::Quit() {
+  Engine::current().Quit();
+}
+bool Application::isQuitting() {
+  return Engine::current().quitRequested();
+}
 
-int Screen::width() { return Engine::current().screenWidth(); }
-int Screen::height() { return Engine::current().screenHeight(); }
-int Screen::sleepTimeout() { return Engine::current().sleepTimeout(); }
-void Screen::set_sleepTimeout(int value) { Engine::current().set_sleepTimeout(value); }
+int Screen::width() {
+  return Engine::current().screenWidth();
+}
+int Screen::height() {
+  return Engine::current().screenHeight();
+}
+int Screen::sleepTimeout() {
+  return Engine::current().sleepTimeout();
+}
+void Screen::set_sleepTimeout(int value) {
+  Engine::current().set_sleepTimeout(value);
+}
 
 }  // namespace engine

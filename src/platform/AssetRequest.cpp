@@ -12,6 +12,8 @@ AssetRequest::AssetRequest(const Clock& clock, std::string path, AssetKind kind,
       asset_(std::move(asset)),
       issuedFrame_(clock.frameCount()) {}
 
-bool AssetRequest::isDone() const { return clock_.frameCount() > issuedFrame_; }
+bool AssetRequest::isDone() const {
+  return clock_.frameCount() > issuedFrame_;
+}
 
 }  // namespace engine

@@ -64,7 +64,9 @@ void AssetStore::set_root(std::filesystem::path root) {
   ClearCache();
 }
 
-void AssetStore::ClearCache() { cache_.clear(); }
+void AssetStore::ClearCache() {
+  cache_.clear();
+}
 
 std::shared_ptr<const Asset> AssetStore::Load(std::string_view path, AssetKind kind,
                                               std::string* error) {

@@ -34,8 +34,7 @@ class AssetStore {
 
   std::shared_ptr<const Asset> Load(std::string_view path, AssetKind kind,
                                     std::string* error = nullptr);
-  std::shared_ptr<const Template> LoadTemplate(std::string_view path,
-                                               std::string* error = nullptr);
+  std::shared_ptr<const Template> LoadTemplate(std::string_view path, std::string* error = nullptr);
   std::shared_ptr<const AudioClip> LoadClip(std::string_view path, std::string* error = nullptr);
   std::shared_ptr<AssetRequest> LoadAsync(std::string_view path, AssetKind kind);
 

@@ -6,10 +6,18 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-const std::string& Component::name() const { return gameObject_->name(); }
-const std::string& Component::tag() const { return gameObject_->tag(); }
-bool Component::CompareTag(const std::string& tag) const { return gameObject_->CompareTag(tag); }
+Transform& Component::transform() const {
+  return gameObject_->transform();
+}
+const std::string& Component::name() const {
+  return gameObject_->name();
+}
+const std::string& Component::tag() const {
+  return gameObject_->tag();
+}
+bool Component::CompareTag(const std::string& tag) const {
+  return gameObject_->CompareTag(tag);
+}
 
 void Component::set_enabled(bool enabled) {
   if (enabled_ == enabled) return;
@@ -31,6 +39,8 @@ void Component::StopCoroutine(RoutineHandle handle) {
   gameObject_->scene().routines().Stop(handle);
 }
 
-void Component::StopAllCoroutines() { gameObject_->scene().routines().StopAllOwnedBy(id()); }
+void Component::StopAllCoroutines() {
+  gameObject_->scene().routines().StopAllOwnedBy(id());
+}
 
 }  // namespace engine

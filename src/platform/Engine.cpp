@@ -55,7 +55,9 @@ Engine& Engine::current() {
   return *g_current;
 }
 
-bool Engine::hasCurrent() { return g_current != nullptr; }
+bool Engine::hasCurrent() {
+  return g_current != nullptr;
+}
 
 void Engine::SetScreenSize(int width, int height) {
   screenWidth_ = width > 0 ? width : 1;
@@ -65,11 +67,11 @@ void Engine::SetScreenSize(int width, int height) {
 void Engine::Step(double realDelta) {
   clock_.BeginFrame(realDelta);  // 1
   for (auto& s : systems_) s->BeginFrame();
-  scene_.RunStarts();  // 2
-  RunFixedSteps();     // 3
-  for (auto& s : systems_) s->ProcessInput();  // 4
-  scene_.RunUpdate();                          // 5
-  routines_.ResumeFrameWaits();                // 6
+  scene_.RunStarts();                                                    // 2
+  RunFixedSteps();                                                       // 3
+  for (auto& s : systems_) s->ProcessInput();                            // 4
+  scene_.RunUpdate();                                                    // 5
+  routines_.ResumeFrameWaits();                                          // 6
   tweens_->Update(clock_.frameDeltaTime(), clock_.unscaledDeltaTime());  // 7
   for (auto& s : systems_) s->Animate(clock_.frameDeltaTime());          // 8
   scene_.RunLateUpdate();                                                // 9

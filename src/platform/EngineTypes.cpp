@@ -4,6 +4,8 @@
 namespace engine {
 
 // Every engine component a template may name.
-void RegisterEngineTypes(TypeRegistry& types) { types.Register<Transform>("Transform"); }
+void RegisterEngineTypes(TypeRegistry& types) {
+  types.Register<Transform>("Transform");
+}
 
 }  // namespace engine

@@ -16,15 +16,22 @@ GameObject* Instantiate(const Template& source, Transform* parent) {
   Engine& engine = Engine::current();
   TemplateBuilder builder(engine.scene(), engine.assets(), engine.types());
   std::string error;
-  GameObject* made =
-      builder.Instantiate(source, parent ? &parent->gameObject() : nullptr, &error);
+  GameObject* made = builder.Instantiate(source, parent ? &parent->gameObject() : nullptr, &error);
   if (!made) engine.log().Error(error);
   return made;
 }
 
-void Destroy(GameObject* object, float delay) { Engine::current().scene().Destroy(object, delay); }
-void Destroy(Component* component) { Engine::current().scene().Destroy(component); }
-void DestroyImmediate(GameObject* object) { Engine::current().scene().DestroyImmediate(object); }
-void DontDestroyOnLoad(GameObject& object) { object.root().set_survivesSceneChange(true); }
+void Destroy(GameObject* object, float delay) {
+  Engine::current().scene().Destroy(object, delay);
+}
+void Destroy(Component* component) {
+  Engine::current().scene().Destroy(component);
+}
+void DestroyImmediate(GameObject* object) {
+  Engine::current().scene().DestroyImmediate(object);
+}
+void DontDestroyOnLoad(GameObject& object) {
+  object.root().set_survivesSceneChange(true);
+}
 
 }  // namespace engine

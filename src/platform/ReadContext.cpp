@@ -27,7 +27,9 @@ ReadContext::Scope::Scope(ReadContext& ctx, std::string_view key)
   }
 }
 
-ReadContext::Scope::~Scope() { ctx_.pointer_.resize(length_); }
+ReadContext::Scope::~Scope() {
+  ctx_.pointer_.resize(length_);
+}
 
 void ReadContext::Defer(std::function<void()> resolve) {
   // Remember where the reference was written, for its error message.

@@ -17,8 +17,7 @@ class Ref {
   Ref(T* object) : id_(object ? object->id() : ObjectId{}) {}
   Ref(T& object) : id_(object.id()) {}
   template <class U>
-    requires std::derived_from<U, T>
-  Ref(const Ref<U>& other) : id_(other.id()) {}
+  requires std::derived_from<U, T> Ref(const Ref<U>& other) : id_(other.id()) {}
 
   T* get() const { return static_cast<T*>(ResolveObject(id_)); }
   T* operator->() const {

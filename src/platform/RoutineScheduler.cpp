@@ -7,7 +7,9 @@
 
 namespace engine {
 
-RoutineScheduler::~RoutineScheduler() { Clear(); }
+RoutineScheduler::~RoutineScheduler() {
+  Clear();
+}
 
 RoutineHandle RoutineScheduler::Start(ObjectId owner, Routine routine) {
   if (!routine.valid() || routine.done()) return {};
@@ -112,8 +114,8 @@ void RoutineScheduler::ResumeFrameWaits() {
 }
 
 size_t RoutineScheduler::activeCount() const {
-  return static_cast<size_t>(std::count_if(tasks_.begin(), tasks_.end(),
-                                           [](const auto& t) { return !t->finished; }));
+  return static_cast<size_t>(
+      std::count_if(tasks_.begin(), tasks_.end(), [](const auto& t) { return !t->finished; }));
 }
 
 void RoutineScheduler::Compact() {

@@ -15,7 +15,9 @@ namespace engine {
 Scene::Scene(ObjectTable& table, RoutineScheduler& routines, const Clock& clock)
     : table_(table), routines_(routines), clock_(clock) {}
 
-Scene::~Scene() { Clear(false); }
+Scene::~Scene() {
+  Clear(false);
+}
 
 GameObject& Scene::CreateObject(std::string name, GameObject* parent,
                                 std::unique_ptr<Transform> transform) {

@@ -49,11 +49,15 @@ void Transform::set_localScale(const glm::vec3& s) {
   MarkDirty();
 }
 
-glm::vec3 Transform::localEulerAngles() const { return EulerFromQuaternion(localRotation_); }
+glm::vec3 Transform::localEulerAngles() const {
+  return EulerFromQuaternion(localRotation_);
+}
 void Transform::set_localEulerAngles(const glm::vec3& degrees) {
   set_localRotation(QuaternionFromEuler(degrees));
 }
-glm::vec3 Transform::eulerAngles() const { return EulerFromQuaternion(rotation()); }
+glm::vec3 Transform::eulerAngles() const {
+  return EulerFromQuaternion(rotation());
+}
 void Transform::set_eulerAngles(const glm::vec3& degrees) {
   set_rotation(QuaternionFromEuler(degrees));
 }
@@ -101,8 +105,7 @@ void Transform::set_rotation(const glm::quat& world) {
 
 glm::vec3 Transform::lossyScale() const {
   const glm::mat4& m = localToWorld();
-  return {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
-          glm::length(glm::vec3(m[2]))};
+  return {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))};
 }
 
 void Transform::Translate(const glm::vec3& delta, Space space) {
@@ -137,13 +140,16 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     set_rotation(rot);
     glm::vec3 parentScale = newParent ? newParent->lossyScale() : glm::vec3(1.f);
     auto safe = [](float s) { return std::abs(s) < 1e-12f ? 1.f : s; };
-    set_localScale(scale / glm::vec3(safe(parentScale.x), safe(parentScale.y), safe(parentScale.z)));
+    set_localScale(scale /
+                   glm::vec3(safe(parentScale.x), safe(parentScale.y), safe(parentScale.z)));
   } else {
     MarkDirty();
   }
 }
 
-size_t Transform::childCount() const { return gameObject().childCount(); }
+size_t Transform::childCount() const {
+  return gameObject().childCount();
+}
 
 Transform* Transform::GetChild(size_t index) const {
   GameObject* c = gameObject().child(index);

@@ -8,10 +8,7 @@ namespace engine {
 
 Tween::Tween(ObjectId target, double duration, std::function<bool()> start,
              std::function<void(float)> update)
-    : target_(target),
-      duration_(duration),
-      start_(std::move(start)),
-      update_(std::move(update)) {}
+    : target_(target), duration_(duration), start_(std::move(start)), update_(std::move(update)) {}
 
 Tween& Tween::SetDelay(double seconds) {
   delay_ = std::max(0.0, seconds);

@@ -47,8 +47,8 @@ int TweenManager::CountFor(ObjectId target) const {
 }
 
 size_t TweenManager::activeCount() const {
-  return static_cast<size_t>(std::count_if(tweens_.begin(), tweens_.end(),
-                                           [](const auto& t) { return !t->killed() && !t->isDone(); }));
+  return static_cast<size_t>(std::count_if(
+      tweens_.begin(), tweens_.end(), [](const auto& t) { return !t->killed() && !t->isDone(); }));
 }
 
 }  // namespace engine

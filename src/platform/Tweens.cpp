@@ -30,7 +30,9 @@ Tween& Lerp(Component& target, Get get, Set set, V end, double duration) {
       }));
 }
 
-Transform& AsTransform(Component& c) { return static_cast<Transform&>(c); }
+Transform& AsTransform(Component& c) {
+  return static_cast<Transform&>(c);
+}
 
 float WrapDelta(float degrees) {
   float d = std::fmod(degrees, 360.f);
@@ -149,6 +151,8 @@ Tween& Float(Component& target, std::function<float()> get, std::function<void(f
       duration);
 }
 
-int Kill(const Component& target) { return Engine::current().tweens().Kill(target.id()); }
+int Kill(const Component& target) {
+  return Engine::current().tweens().Kill(target.id());
+}
 
 }  // namespace engine::Tweens

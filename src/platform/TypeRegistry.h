@@ -51,7 +51,9 @@ class TypeRegistry {
 namespace engine {
 
 template <class T>
-concept Reflected = requires(FieldList<T>& fields) { T::Reflect(fields); };
+concept Reflected = requires(FieldList<T>& fields) {
+  T::Reflect(fields);
+};
 
 template <class T>
 TypeInfo& TypeRegistry::Register(std::string name) {

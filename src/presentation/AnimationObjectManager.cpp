@@ -65,14 +65,13 @@ void AnimationObjectManager::_Growth(engine::Transform& transform, glm::vec3 tar
   });
 }
 
-void AnimationObjectManager::Shrinked(engine::Transform& transform, float duration,
-                                      bool onParent, Action onComplete) {
+void AnimationObjectManager::Shrinked(engine::Transform& transform, float duration, bool onParent,
+                                      Action onComplete) {
   auto swell = [duration](engine::Transform& t, bool parentFlag, Action action) {
     glm::vec3 normalSize = t.localScale();
     engine::Tweens::Kill(t);
-    ScaleThen(t, normalSize * 1.1f, duration * 0.5f, [=](engine::Transform& tt) {
-      _Shrinked(tt, kZero, duration, parentFlag, action);
-    });
+    ScaleThen(t, normalSize * 1.1f, duration * 0.5f,
+              [=](engine::Transform& tt) { _Shrinked(tt, kZero, duration, parentFlag, action); });
   };
   if (!onParent) {
     if (transform.localScale() == kZero) return;

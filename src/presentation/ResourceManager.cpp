@@ -1,8 +1,12 @@
 #include "presentation/ResourceManager.h"
 
-void ResourceManager::ChangeBackground(engine::Component* /*cam*/) { ++counter; }
+void ResourceManager::ChangeBackground(engine::Component* /*cam*/) {
+  ++counter;
+}
 
-void ResourceManager::ReloadName() { usedName = std::vector<std::string>(names.begin(), names.end()); }
+void ResourceManager::ReloadName() {
+  usedName = std::vector<std::string>(names.begin(), names.end());
+}
 
 void ResourceManager::Reflect(engine::FieldList<ResourceManager>& f) {
   f.Field("color", &ResourceManager::color)

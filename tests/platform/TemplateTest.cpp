@@ -63,7 +63,8 @@ class TemplateTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("templates_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("templates_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     EngineConfig config = TestContext::DefaultConfig();
@@ -197,8 +198,8 @@ TEST_F(TemplateTest, DeeplyNestedJsonIsRefusedWithoutCrashing) {
 }
 
 TEST_F(TemplateTest, AssetPathsThatCouldLeaveTheRootAreRefused) {
-  for (const char* bad : {"", "/etc/passwd", "../x", "a/../../x", "a//b", "a/./b", "Stage1.json",
-                          "a\\b", "C:x"}) {
+  for (const char* bad :
+       {"", "/etc/passwd", "../x", "a/../../x", "a//b", "a/./b", "Stage1.json", "a\\b", "C:x"}) {
     std::string error;
     EXPECT_FALSE(AssetStore::CheckPath(bad, error)) << bad;
     EXPECT_FALSE(assets().LoadTemplate(bad)) << bad;

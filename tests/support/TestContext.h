@@ -26,9 +26,15 @@ class TestContext {
   explicit TestContext(EngineConfig config = DefaultConfig())
       : engine_(std::make_unique<Engine>(std::move(config))) {}
 
-  Engine& engine() { return *engine_; }
-  Scene& scene() { return engine_->scene(); }
-  Log& log() { return engine_->log(); }
+  Engine& engine() {
+    return *engine_;
+  }
+  Scene& scene() {
+    return engine_->scene();
+  }
+  Log& log() {
+    return engine_->log();
+  }
 
   GameObject& Create(std::string name, GameObject* parent = nullptr) {
     return engine_->scene().CreateObject(std::move(name), parent);
