@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs the game binary with the given arguments (all ours, quoted) and returns its exit code.
+int RunGame(const std::string& args, const fs::path& output) {
+  std::string command =
+      std::string("'") + POSEWALL_BINARY + "' " + args + " >'" + output.string() + "' 2>&1";
+  int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(::testing::TempDir()) /
+           ("app_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Q(const fs::path& p) const { return "'" + p.string() + "'"; }
+  fs::path dir_;
+};
+
+TEST_F(AppTest, HeadlessRunWritesADumpOfTheRun) {
+  fs::path dump = dir_ / "d.json";
+  int code =
+      RunGame("--headless --run-seconds 2 --data-dir " + Q(dir_ / "data") + " --dump " + Q(dump),
+              dir_ / "out.txt");
+  ASSERT_EQ(code, 0) << ReadAll(dir_ / "out.txt");
+  nlohmann::json d = nlohmann::json::parse(ReadAll(dump));
+  EXPECT_EQ(d["frames"], 120);
+  EXPECT_NEAR(d["realTime"].get<double>(), 2.0, 1e-6);
+  EXPECT_NEAR(d["gameTime"].get<double>(), 2.0, 1e-6);
+  EXPECT_EQ(d["timeScale"], 1.0);
+  EXPECT_TRUE(d.contains("record"));
+  EXPECT_TRUE(d["log"].is_array());
+}
+
+TEST_F(AppTest, BadCommandLinesPrintTheUsageAndExitTwo) {
+  for (const char* args : {"--bogus", "--size 12", "--seed -1", "--run-seconds", "extra"}) {
+    EXPECT_EQ(RunGame(args, dir_ / "out.txt"), 2) << args;
+    EXPECT_NE(ReadAll(dir_ / "out.txt").find("usage:"), std::string::npos) << args;
+  }
+}
+
+TEST_F(AppTest, HelpAndVersionExitZero) {
+  EXPECT_EQ(RunGame("--help", dir_ / "out.txt"), 0);
+  EXPECT_NE(ReadAll(dir_ / "out.txt").find("--dump FILE"), std::string::npos);
+  EXPECT_EQ(RunGame("--version", dir_ / "out.txt"), 0);
+  EXPECT_EQ(ReadAll(dir_ / "out.txt").rfind("posewall ", 0), 0u);
+}
+
+TEST_F(AppTest, MissingContentOrBadInputScriptFailsWithAClearMessage) {
+  EXPECT_EQ(RunGame("--headless --run-seconds 0.1 --data-dir " + Q(dir_) + " --assets " +
+                        Q(dir_ / "nowhere"),
+                    dir_ / "out.txt"),
+            1);
+  EXPECT_NE(ReadAll(dir_ / "out.txt").find("cannot load the game scene"), std::string::npos);
+  std::ofstream(dir_ / "in.txt") << "0.5 tap 10 10\n1.0 wiggle 3 4\n";
+  EXPECT_EQ(RunGame("--headless --run-seconds 0.1 --data-dir " + Q(dir_) + " --input " +
+                        Q(dir_ / "in.txt"),
+                    dir_ / "out.txt"),
+            1);
+  EXPECT_NE(ReadAll(dir_ / "out.txt").find("line 2"), std::string::npos)
+      << ReadAll(dir_ / "out.txt");
+}
+
+}  // namespace
