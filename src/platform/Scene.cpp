@@ -139,6 +139,13 @@ void Scene::Reparent(GameObject& object, GameObject* newParent) {
   OnActiveChanged(object);
 }
 
+void Scene::MoveAmongSiblings(GameObject& object, size_t index) {
+  auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
+  std::unique_ptr<GameObject> owned = Unlink(object);
+  index = std::min(index, siblings.size());
+  siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), std::move(owned));
+}
+
 std::unique_ptr<GameObject> Scene::Unlink(GameObject& object) {
   auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
   auto it = std::find_if(siblings.begin(), siblings.end(),

@@ -74,6 +74,8 @@ class Scene {
   void OnActiveChanged(GameObject& object);
   void OnEnabledChanged(Component& component);
   void Reparent(GameObject& object, GameObject* newParent);
+  // Clamped to the last place.
+  void MoveAmongSiblings(GameObject& object, size_t index);
   RoutineScheduler& routines() { return routines_; }
 
  private:

@@ -147,6 +147,12 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   }
 }
 
+void Transform::SetSiblingIndex(size_t index) {
+  gameObject().scene().MoveAmongSiblings(gameObject(), index);
+}
+void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<size_t>(-1)); }
+size_t Transform::GetSiblingIndex() const { return gameObject().siblingIndex(); }
+
 size_t Transform::childCount() const {
   return gameObject().childCount();
 }

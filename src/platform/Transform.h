@@ -49,6 +49,10 @@ class Transform : public Component {
   // Re-parents the object; with worldPositionStays the world pose is kept.
   void SetParent(Transform* parent, bool worldPositionStays = true);
   size_t childCount() const;
+  // Moves the object among its siblings; the last one draws on top.
+  void SetSiblingIndex(size_t index);
+  void SetAsLastSibling();
+  size_t GetSiblingIndex() const;
   Transform* GetChild(size_t index) const;
 
   // Called by the hierarchy when this transform's parent chain changed.

@@ -12,11 +12,8 @@
 using engine::AssetKind;
 using engine::Routine;
 
-namespace {
-
-// Polls the request once per physics step; the asset is taken on the first check that
-// finds it done and handed on one step later.
-Routine AwaitAsset(std::string path, AssetKind kind, std::shared_ptr<const engine::Asset>& out) {
+Routine PreLoader::AwaitAsset(std::string path, AssetKind kind,
+                             std::shared_ptr<const engine::Asset>& out) {
   auto request = engine::Resources::LoadAsync(path, kind);
   out = nullptr;
   for (;;) {
@@ -30,11 +27,13 @@ Routine AwaitAsset(std::string path, AssetKind kind, std::shared_ptr<const engin
   }
 }
 
+namespace {
+
 // `parent` empty means the top level; std::nullopt for `active` leaves it as instantiated.
 Routine LoadObject(std::string path, PreLoader::ObjectAction act, bool parented,
                    engine::Ref<engine::Transform> parent, std::optional<bool> active) {
   std::shared_ptr<const engine::Asset> asset;
-  co_await AwaitAsset(path, AssetKind::Template, asset);
+  co_await PreLoader::AwaitAsset(path, AssetKind::Template, asset);
   engine::GameObject* instance = nullptr;
   if (asset) {
     auto tpl = std::static_pointer_cast<const engine::Template>(asset);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Asset.h"
 #include "platform/GameObject.h"
 #include "platform/Routine.h"
 
@@ -29,6 +30,11 @@ class PreLoader {
                               bool active);
   static engine::Routine LoadRaw(std::string path, TemplateAction act);
   static engine::Routine LoadAudio(std::string path, ClipAction act);
+
+  // Polls an asynchronous request once per physics step; `out` gets the asset (or nothing)
+  // seen on the first check that finds it done, and the routine ends one step later.
+  static engine::Routine AwaitAsset(std::string path, engine::AssetKind kind,
+                                    std::shared_ptr<const engine::Asset>& out);
 
   template <class T>
   static T* Get(engine::GameObject* obj) {

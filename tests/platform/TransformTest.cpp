@@ -107,3 +107,23 @@ TEST(Transform, ReparentingUnderAnInactiveObjectDeactivates) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(Transform, SiblingOrderCanBeChanged) {
+  testing::TestContext ctx;
+  GameObject& parent = ctx.Create("p");
+  GameObject& a = ctx.Create("a", &parent);
+  GameObject& b = ctx.Create("b", &parent);
+  GameObject& c = ctx.Create("c", &parent);
+  a.transform().SetAsLastSibling();
+  EXPECT_EQ(parent.child(0), &b);
+  EXPECT_EQ(parent.child(2), &a);
+  c.transform().SetSiblingIndex(0);
+  EXPECT_EQ(parent.child(0), &c);
+  EXPECT_EQ(a.transform().GetSiblingIndex(), 2u);
+}
+
+}  // namespace
+}  // namespace engine
