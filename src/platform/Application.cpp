@@ -23,6 +23,11 @@ int Screen::width() {
 int Screen::height() {
   return Engine::current().screenHeight();
 }
+void Screen::SetResolution(int width, int height, bool fullScreen) {
+  Engine::current().SetScreenSize(width, height);
+  Engine::current().set_fullScreen(fullScreen);
+}
+bool Screen::fullScreen() { return Engine::current().fullScreen(); }
 int Screen::sleepTimeout() {
   return Engine::current().sleepTimeout();
 }

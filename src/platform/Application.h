@@ -16,6 +16,9 @@ class Screen {
   static constexpr int kNeverSleep = -1;
   static int width();
   static int height();
+  // The render resolution: what width() and height() report from now on.
+  static void SetResolution(int width, int height, bool fullScreen);
+  static bool fullScreen();
   static int sleepTimeout();
   static void set_sleepTimeout(int value);
 };

@@ -65,6 +65,8 @@ class Engine {
   int screenWidth() const { return screenWidth_; }
   int screenHeight() const { return screenHeight_; }
   void SetScreenSize(int width, int height);
+  bool fullScreen() const { return fullScreen_; }
+  void set_fullScreen(bool on) { fullScreen_ = on; }
   // Never-sleep setting: -1 means the screen never dims.
   int sleepTimeout() const { return sleepTimeout_; }
   void set_sleepTimeout(int value) { sleepTimeout_ = value; }
@@ -110,6 +112,7 @@ class Engine {
   int screenWidth_;
   int screenHeight_;
   int sleepTimeout_ = 0;
+  bool fullScreen_ = false;
   bool multiTouch_ = true;
   bool quitRequested_ = false;
   int64_t fixedSteps_ = 0;
