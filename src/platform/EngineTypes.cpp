@@ -1,3 +1,16 @@
+#include "platform/Animator.h"
+#include "platform/AudioSource.h"
+#include "platform/Button.h"
+#include "platform/Camera.h"
+#include "platform/Canvas.h"
+#include "platform/FabrikSolver.h"
+#include "platform/Image.h"
+#include "platform/InputBlocker.h"
+#include "platform/ParticleSystem.h"
+#include "platform/RectTransform.h"
+#include "platform/Slider.h"
+#include "platform/Text.h"
+#include "platform/Toggle.h"
 #include "platform/Transform.h"
 #include "platform/TypeRegistry.h"
 
@@ -6,6 +19,19 @@ namespace engine {
 // Every engine component a template may name.
 void RegisterEngineTypes(TypeRegistry& types) {
   types.Register<Transform>("Transform");
+  types.Register<Camera>("Camera");
+  types.Register<RectTransform>("RectTransform");
+  types.Register<Canvas>("Canvas");
+  types.Register<Text>("Text");
+  types.Register<Image>("Image");
+  types.Register<Button>("Button");
+  types.Register<Toggle>("Toggle");
+  types.Register<Slider>("Slider");
+  types.Register<InputBlocker>("InputBlocker");
+  types.Register<Animator>("Animator");
+  types.Register<ParticleSystem>("ParticleSystem");
+  types.Register<AudioSource>("AudioSource");
+  types.Register<FabrikSolver>("FabrikSolver");
 }
 
 }  // namespace engine

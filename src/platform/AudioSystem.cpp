@@ -1,0 +1,32 @@
+#include "platform/AudioSystem.h"
+
+#include <string>
+
+#include "platform/Engine.h"
+#include "platform/NullAudioBackend.h"
+#include "platform/SdlMixerAudioBackend.h"
+
+namespace engine {
+
+AudioSystem::AudioSystem(Engine& engine) : engine_(engine) {
+  if (!engine.config().headless) {
+    std::string error;
+    backend_ = SdlMixerAudioBackend::Open(engine.log(), error);
+    if (!backend_) {
+      engine.log().Info("audio: no sound device (" + error + "); sounds are recorded, not played");
+    }
+  }
+  if (!backend_) {
+    auto recorder = std::make_unique<NullAudioBackend>();
+    recorder_ = recorder.get();
+    backend_ = std::move(recorder);
+  }
+}
+
+AudioSystem::~AudioSystem() = default;
+
+double AudioSystem::now() const {
+  return engine_.clock().realtimeSinceStartup();
+}
+
+}  // namespace engine

@@ -1,0 +1,10 @@
+#include "platform/Graphic.h"
+
+
+namespace engine {
+
+bool Graphic::Covers(glm::vec2 screenPoint, const Rect& screenRect) const {
+  return screenRect.Contains(screenPoint);
+}
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "TestContext.h"
+#include "platform/Canvas.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/InputSystem.h"
+#include "platform/RectTransform.h"
+
+namespace engine::testing {
+
+// A screen-space canvas at the top of the scene.
+inline Canvas& MakeCanvas(TestContext& ctx, std::string name = "Canvas") {
+  GameObject& go = ctx.scene().CreateObject(std::move(name), nullptr,
+                                            std::make_unique<RectTransform>());
+  return *go.AddComponent<Canvas>();
+}
+
+// A UI object of `size` whose pivot sits at `position` from the parent's bottom-left corner.
+inline GameObject& MakeUi(TestContext& ctx, std::string name, GameObject& parent,
+                          glm::vec2 position, glm::vec2 size) {
+  GameObject& go =
+      ctx.scene().CreateObject(std::move(name), &parent, std::make_unique<RectTransform>());
+  auto& rt = static_cast<RectTransform&>(go.transform());
+  rt.set_anchorMin({0, 0});
+  rt.set_anchorMax({0, 0});
+  rt.set_sizeDelta(size);
+  rt.set_anchoredPosition(position);
+  return go;
+}
+
+inline InputSystem& Inputs(TestContext& ctx) {
+  return *ctx.engine().FindSystem<InputSystem>();
+}
+
+inline void Press(TestContext& ctx, float x, float y, int finger = 0) {
+  Inputs(ctx).Inject({PointerEvent::Kind::Down, finger, x, y});
+}
+inline void Drag(TestContext& ctx, float x, float y, int finger = 0) {
+  Inputs(ctx).Inject({PointerEvent::Kind::Move, finger, x, y});
+}
+inline void Release(TestContext& ctx, float x, float y, int finger = 0) {
+  Inputs(ctx).Inject({PointerEvent::Kind::Up, finger, x, y});
+}
+
+}  // namespace engine::testing
