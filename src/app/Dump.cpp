@@ -4,10 +4,22 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/GameManager.h"
+#include "core/LevelController.h"
 #include "core/UserData.h"
+#include "gameplay/PlayerMovement.h"
+#include "gameplay/StageMovement.h"
+#include "platform/AudioSource.h"
+#include "platform/AudioSystem.h"
 #include "platform/Engine.h"
+#include "platform/Haptics.h"
 #include "platform/JsonText.h"
+#include "platform/NullAudioBackend.h"
+#include "platform/Objects.h"
 #include "platform/PrefsStore.h"
+#include "platform/WidgetInfo.h"
+#include "presentation/AudioManager.h"
+#include "screens/UIManager.h"
 
 using nlohmann::json;
 
@@ -31,6 +43,79 @@ json LogJson(engine::Engine& engine) {
   return lines;
 }
 
+std::string LastSegment(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+json ScreensJson(const UIManager* ui) {
+  json screens = json::object();
+  if (!ui) return screens;
+  const std::pair<const char*, const engine::Ref<engine::GameObject>*> table[] = {
+      {"Loading", &ui->loadingScreen}, {"MainMenu", &ui->mainMenu}, {"Gameplay", &ui->gameplay},
+      {"Tutorial", &ui->tutorial},     {"Shop", &ui->shop},         {"Settings", &ui->settings},
+      {"Win", &ui->win},               {"Lose", &ui->lose},         {"Leave", &ui->leave},
+      {"Transition", &ui->transition}, {"Raycast", &ui->raycast}};
+  for (const auto& [name, ref] : table) {
+    const engine::GameObject* screen = ref->get();
+    screens[name] = screen && screen->activeInHierarchy();
+  }
+  return screens;
+}
+
+json WidgetsJson() {
+  json widgets = json::array();
+  for (const engine::WidgetInfo& w : engine::CollectVisibleWidgets()) {
+    json entry = {{"path", w.path},
+                  {"kind", w.kind},
+                  {"rect", {w.rect.x, w.rect.y, w.rect.width, w.rect.height}}};
+    if (w.text) entry["text"] = *w.text;
+    if (w.on) entry["on"] = *w.on;
+    if (w.value) entry["value"] = *w.value;
+    if (w.interactable) entry["interactable"] = *w.interactable;
+    widgets.push_back(std::move(entry));
+  }
+  return widgets;
+}
+
+json GameJson(const GameManager* game) {
+  if (!game) return nullptr;
+  json out = {{"isGameplay", game->IsGameplay},
+              {"isVictory", game->IsVictory},
+              {"tempMoney", game->TempMoney},
+              {"stage", game->stageNumber() > 0 ? json(game->stageNumber()) : json(nullptr)}};
+  const LevelController* level = game->levelController();
+  const StageMovement* stage = level ? level->stageMovement.get() : nullptr;
+  out["currentWall"] = stage ? stage->currentWall : 0;
+  out["walls"] = stage ? static_cast<int>(stage->walls.size()) : 0;
+  json characters = json::array();
+  if (level) {
+    for (const auto& character : level->playerMovements) {
+      if (const PlayerMovement* p = character.get()) characters.push_back({{"dead", p->isDead}});
+    }
+  }
+  out["characters"] = characters;
+  return out;
+}
+
+json AudioJson(engine::Engine& engine) {
+  json sfx = json::array();
+  json bgm = nullptr;
+  if (const auto* audio = engine.FindSystem<engine::AudioSystem>()) {
+    if (const engine::NullAudioBackend* recorder = audio->recorder()) {
+      for (const engine::AudioEntry& e : recorder->entries()) {
+        if (e.kind == engine::AudioEntryKind::OneShot) sfx.push_back(LastSegment(e.clip));
+        if (e.kind == engine::AudioEntryKind::Play && e.loop) bgm = LastSegment(e.clip);
+      }
+    }
+  }
+  bool muted = false;
+  if (auto* manager = engine::FindObjectOfType<AudioManager>()) {
+    if (const engine::AudioSource* source = manager->audioSourceSFX.get()) muted = source->mute();
+  }
+  return {{"sfx", sfx}, {"bgm", bgm}, {"sfxMuted", muted}};
+}
+
 }  // namespace
 
 json BuildDump(engine::Engine& engine) {
@@ -41,7 +126,16 @@ json BuildDump(engine::Engine& engine) {
   dump["gameTime"] = clock.time();
   dump["timeScale"] = clock.timeScale();
   dump["targetFrameRate"] = clock.targetFrameRate();
+  // Found, not asked for: the dump must not create a missing service.
+  UIManager* ui = engine::FindObjectOfType<UIManager>();
+  dump["uiState"] = ui ? std::string(UIStateName(ui->currState)) : std::string("MENU");
+  dump["screens"] = ScreensJson(ui);
+  dump["widgets"] = WidgetsJson();
+  dump["game"] = GameJson(engine::FindObjectOfType<GameManager>());
   dump["record"] = RecordJson(engine);
+  dump["audio"] = AudioJson(engine);
+  dump["haptics"] = {{"enabled", engine::Haptics::enabled()},
+                     {"pulses", engine::Haptics::pulses()}};
   dump["resolution"] = {engine.screenWidth(), engine.screenHeight()};
   dump["log"] = LogJson(engine);
   return dump;

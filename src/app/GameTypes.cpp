@@ -1,12 +1,60 @@
 #include "app/GameTypes.h"
 
 #include "core/Chronos.h"
+#include "core/GameManager.h"
+#include "core/LevelController.h"
+#include "gameplay/CoinBehaviour.h"
+#include "gameplay/PlayerHitbox.h"
+#include "gameplay/PlayerMovement.h"
+#include "gameplay/PlayerShadow.h"
+#include "gameplay/PointMovement.h"
+#include "gameplay/StageMovement.h"
+#include "gameplay/UIPointMovement.h"
+#include "gameplay/WallHitbox.h"
+#include "gameplay/WallMovement.h"
 #include "platform/TypeRegistry.h"
+#include "presentation/AudioManager.h"
+#include "presentation/ParticleManager.h"
 #include "presentation/ResourceManager.h"
+#include "presentation/ScreenOptimizer.h"
+#include "screens/UIGameplay.h"
+#include "screens/UILeave.h"
+#include "screens/UILoading.h"
+#include "screens/UIManager.h"
+#include "screens/UILose.h"
+#include "screens/UIMenu.h"
+#include "screens/UIPause.h"
+#include "screens/UISettings.h"
+#include "screens/UITransition.h"
+#include "screens/UIWin.h"
 #include "services/AdsManager.h"
 
 void RegisterGameTypes(engine::TypeRegistry& types) {
   types.Register<AdsManager>("AdsManager");
   types.Register<Chronos>("Chronos");
+  types.Register<CoinBehaviour>("CoinBehaviour");
+  types.Register<GameManager>("GameManager");
+  types.Register<LevelController>("LevelController");
+  types.Register<PlayerHitbox>("PlayerHitbox");
+  types.Register<PlayerMovement>("PlayerMovement");
+  types.Register<PlayerShadow>("PlayerShadow");
+  types.Register<PointMovement>("PointMovement");
+  types.Register<StageMovement>("StageMovement");
+  types.Register<UIGameplay>("UIGameplay");
+  types.Register<UILeave>("UILeave");
+  types.Register<UILoading>("UILoading");
+  types.Register<UIManager>("UIManager");
+  types.Register<UIMenu>("UIMenu");
+  types.Register<UIPause>("UIPause");
+  types.Register<UISettings>("UISettings");
+  types.Register<UITransition>("UITransition");
+  types.Register<UIWin>("UIWin");
+  types.Register<UILose>("UILose");
+  types.Register<UIPointMovement>("UIPointMovement");
+  types.Register<WallHitbox>("WallHitbox");
+  types.Register<WallMovement>("WallMovement");
   types.Register<ResourceManager>("ResourceManager");
+  types.Register<AudioManager>("AudioManager");
+  types.Register<ParticleManager>("ParticleManager");
+  types.Register<ScreenOptimizer>("ScreenOptimizer");
 }

@@ -18,7 +18,7 @@ struct AudioCommand {
   bool muted = false;
   float volume = 1.f;
   float volumeScale = 1.f;  // a one-shot's own scale on top of the source volume
-  double time = 0;  // real seconds since the engine started
+  double time = 0;          // real seconds since the engine started
 };
 
 // Where audio sources send their sounds: a sound device, or a recorder when there is none.

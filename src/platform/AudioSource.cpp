@@ -81,7 +81,8 @@ void AudioSource::Awake() {
 }
 
 void AudioSource::OnEnable() {
-  if (playOnAwake_) Play();
+  // A source waiting for its clip to be set from code is not a mistake.
+  if (playOnAwake_ && clip_) Play();
 }
 
 void AudioSource::OnDisable() {

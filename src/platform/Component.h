@@ -70,7 +70,8 @@ class Component : public Object {
   friend class GameObject;
   friend class Scene;
   GameObject* gameObject_ = nullptr;
-  size_t sceneIndex_ = 0;
+  static constexpr size_t kNotListed = static_cast<size_t>(-1);
+  size_t sceneIndex_ = kNotListed;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

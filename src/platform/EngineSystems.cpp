@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/HapticsSystem.h"
 #include "platform/InputSystem.h"
+#include "platform/PhysicsWorld.h"
 
 namespace engine {
 
@@ -14,6 +15,7 @@ void AddEngineSystems(Engine& engine) {
   engine.AddSystem(std::make_unique<AudioSystem>(engine));
   engine.AddSystem(std::make_unique<HapticsSystem>(engine));
   engine.AddSystem(std::make_unique<AnimationSystem>(engine));
+  engine.AddSystem(std::make_unique<PhysicsWorld>(engine));
 }
 
 }  // namespace engine

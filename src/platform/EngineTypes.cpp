@@ -1,14 +1,20 @@
 #include "platform/Animator.h"
 #include "platform/AudioSource.h"
+#include "platform/BoxCollider.h"
 #include "platform/Button.h"
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
+#include "platform/CapsuleCollider.h"
+#include "platform/ConeTwistJoint.h"
 #include "platform/FabrikSolver.h"
+#include "platform/HingeJoint.h"
 #include "platform/Image.h"
 #include "platform/InputBlocker.h"
 #include "platform/ParticleSystem.h"
 #include "platform/RectTransform.h"
+#include "platform/Rigidbody.h"
 #include "platform/Slider.h"
+#include "platform/SphereCollider.h"
 #include "platform/Text.h"
 #include "platform/Toggle.h"
 #include "platform/Transform.h"
@@ -32,6 +38,12 @@ void RegisterEngineTypes(TypeRegistry& types) {
   types.Register<ParticleSystem>("ParticleSystem");
   types.Register<AudioSource>("AudioSource");
   types.Register<FabrikSolver>("FabrikSolver");
+  types.Register<BoxCollider>("BoxCollider");
+  types.Register<SphereCollider>("SphereCollider");
+  types.Register<CapsuleCollider>("CapsuleCollider");
+  types.Register<Rigidbody>("Rigidbody");
+  types.Register<HingeJoint>("HingeJoint");
+  types.Register<ConeTwistJoint>("ConeTwistJoint");
 }
 
 }  // namespace engine

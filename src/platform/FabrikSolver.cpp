@@ -59,7 +59,9 @@ void FabrikSolver::Solve() {
 bool FabrikSolver::GatherBones() {
   bones_.clear();
   if (chainLength < 1) {
-    if (warnedLength_ != chainLength) Warn("chain length " + std::to_string(chainLength) + " is less than 1; nothing to solve");
+    if (warnedLength_ != chainLength) {
+      Warn("chain length " + std::to_string(chainLength) + " is less than 1; nothing to solve");
+    }
     return false;
   }
   Transform* bone = &transform();
@@ -71,7 +73,7 @@ bool FabrikSolver::GatherBones() {
   const int available = static_cast<int>(bones_.size()) - 1;
   if (available < chainLength && warnedLength_ != chainLength) {
     Warn("chain length " + std::to_string(chainLength) + " is longer than the hierarchy; using " +
-             std::to_string(available));
+         std::to_string(available));
   }
   if (bones_.size() < 2) {
     bones_.clear();

@@ -1,6 +1,5 @@
 #include "platform/Graphic.h"
 
-
 namespace engine {
 
 bool Graphic::Covers(glm::vec2 screenPoint, const Rect& screenRect) const {

@@ -19,7 +19,9 @@ Graphic* Visit(GameObject& object, const Rect& parentRect, glm::vec2 point) {
   const auto& components = object.components();
   bool placed = false;
   Rect onScreen;
+  const Component* self = &object.transform();
   for (size_t i = components.size(); i-- > 0;) {
+    if (components[i].get() == self) continue;  // spares a failing cast per object
     auto* g = dynamic_cast<Graphic*>(components[i].get());
     if (!g || !g->raycastTarget || !g->enabled()) continue;
     if (!placed) {

@@ -10,9 +10,7 @@ class InputBlocker : public Graphic {
  public:
   InputBlocker() { color = glm::vec4(0.f); }
 
-  bool Covers(glm::vec2 /*screenPoint*/, const Rect& /*screenRect*/) const override {
-    return true;
-  }
+  bool Covers(glm::vec2 /*screenPoint*/, const Rect& /*screenRect*/) const override { return true; }
 
   static void Reflect(FieldList<InputBlocker>& f) { ReflectGraphic(f); }
 };

@@ -4,10 +4,12 @@
 
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
+#include "platform/Collider.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Graphic.h"
 #include "platform/GraphicRaycaster.h"
+#include "platform/Physics.h"
 #include "platform/PointerHandler.h"
 #include "platform/UiAnimationProperties.h"
 
@@ -48,6 +50,15 @@ void SendToComponents(const Ref<GameObject>& target, Call call) {
   }
 }
 
+// Triggers count: pressable things are often triggers.
+GameObject* PhysicsPick(const Ray& ray, float maxDistance) {
+  RaycastHit hit;
+  if (!Physics::Raycast(ray.origin, ray.direction, hit, maxDistance, true) || !hit.collider) {
+    return nullptr;
+  }
+  return &hit.collider->gameObject();
+}
+
 GameObject* UiTarget(glm::vec2 at, bool& taken) {
   Graphic* hit = GraphicRaycaster::Raycast(at);
   taken = hit != nullptr;
@@ -56,7 +67,7 @@ GameObject* UiTarget(glm::vec2 at, bool& taken) {
 
 }  // namespace
 
-InputSystem::InputSystem(Engine& engine) : engine_(engine) {
+InputSystem::InputSystem(Engine& engine) : engine_(engine), scenePicker_(PhysicsPick) {
   queue_.reserve(64);
   handling_.reserve(64);
   pointers_.reserve(10);

@@ -45,7 +45,7 @@ class InputSystem : public EngineSystem {
   int touchCount() const { return static_cast<int>(pointers_.size()); }
   bool backKeyDown() const { return backDown_; }
 
-  // Replaces the physics raycast that finds pressed scene objects.
+  // Replaces the physics raycast (triggers included) that finds pressed scene objects.
   void set_scenePicker(ScenePicker picker) { scenePicker_ = std::move(picker); }
 
   void ProcessInput() override;

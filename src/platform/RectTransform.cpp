@@ -62,8 +62,7 @@ Rect RectTransform::rect() const {
 
 glm::vec2 RectTransform::anchoredPosition() const {
   if (drivingCanvas() || pending()) return anchoredPosition_;
-  return glm::vec2(localPosition()) -
-         AnchorReference(ParentRect(), anchorMin_, anchorMax_, pivot_);
+  return glm::vec2(localPosition()) - AnchorReference(ParentRect(), anchorMin_, anchorMax_, pivot_);
 }
 
 void RectTransform::PlaceAt(const Rect& parent, glm::vec2 anchored) {
@@ -101,7 +100,9 @@ Rect RectTransform::LayoutIn(const Rect& parentRect) {
 
 Rect RectTransform::ToScreen(const Rect& local) const {
   const glm::mat4& m = localToWorld();
-  glm::vec2 corners[4] = {local.min(), {local.x + local.width, local.y}, local.max(),
+  glm::vec2 corners[4] = {local.min(),
+                          {local.x + local.width, local.y},
+                          local.max(),
                           {local.x, local.y + local.height}};
   glm::vec2 low(0.f);
   glm::vec2 high(0.f);

@@ -72,9 +72,7 @@ class RectTransform : public Transform {
     friend bool operator==(const Layout&, const Layout&) = default;
   };
 
-  Layout current() const {
-    return {anchorMin_, anchorMax_, pivot_, anchoredPosition_, sizeDelta_};
-  }
+  Layout current() const { return {anchorMin_, anchorMax_, pivot_, anchoredPosition_, sizeDelta_}; }
   bool pending() const { return !(current() == applied_); }
   Rect ParentRect() const;
   Rect OwnRect(const Rect& parent) const;

@@ -43,8 +43,12 @@ void Scene::Attach(GameObject& object, std::unique_ptr<Component> component) {
   c.gameObject_ = &object;
   table_.Add(c);
   object.components_.push_back(std::move(component));
-  c.sceneIndex_ = components_.size();
-  components_.push_back(&c);
+  // Transforms have no hooks and are reached through their objects: keeping them out of the
+  // list spares every walk of the frame most of its entries.
+  if (!dynamic_cast<Transform*>(&c)) {
+    c.sceneIndex_ = components_.size();
+    components_.push_back(&c);
+  }
   if (object.activeInHierarchy_ && !object.destroyQueued_) {
     c.awoken_ = true;
     c.Awake();
@@ -172,18 +176,19 @@ void Scene::Walk(Hook hook) {
 }
 
 void Scene::RunStarts() {
-  std::vector<Ref<Component>> queue;
+  if (startQueue_.empty()) return;
+  std::vector<Ref<Component>>& queue = startScratch_;
+  queue.clear();
   queue.swap(startQueue_);
   ++walking_;
   for (const Ref<Component>& ref : queue) {
     Component* c = ref.get();
     if (!c || c->started_) continue;
+    c->startQueued_ = false;
+    // One that went inactive is queued again by its next OnEnable.
     if (c->enabled_ && IsLive(*c)) {
       c->started_ = true;
-      c->startQueued_ = false;
       c->Start();
-    } else {
-      startQueue_.push_back(ref);  // starts once it is active again
     }
   }
   --walking_;
@@ -291,8 +296,10 @@ void Scene::DestroyNow(Component& c) {
 }
 
 void Scene::Unregister(Component& c) {
-  components_[c.sceneIndex_] = nullptr;
-  holes_ = true;
+  if (c.sceneIndex_ != Component::kNotListed) {
+    components_[c.sceneIndex_] = nullptr;
+    holes_ = true;
+  }
   table_.Remove(c);
 }
 

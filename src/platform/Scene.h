@@ -38,6 +38,7 @@ class Scene {
   // Destroys every top-level object that does not survive scene changes.
   void Clear(bool keepSurvivors = true);
 
+  // Whole-scene lookups list components of active objects; transforms are not listed.
   template <class T>
   T* FindObjectOfType() const {
     for (Component* c : components_) {
@@ -99,6 +100,7 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Component*> components_;
   std::vector<Ref<Component>> startQueue_;
+  std::vector<Ref<Component>> startScratch_;
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<Ref<Component>> componentDestroyQueue_;
   struct Delayed {

@@ -24,10 +24,10 @@ template <>
 struct EnumNames<TextAlignment> {
   static constexpr bool defined = true;
   static constexpr std::pair<const char*, TextAlignment> values[] = {
-      {"UpperLeft", TextAlignment::UpperLeft},     {"UpperCenter", TextAlignment::UpperCenter},
-      {"UpperRight", TextAlignment::UpperRight},   {"MiddleLeft", TextAlignment::MiddleLeft},
+      {"UpperLeft", TextAlignment::UpperLeft},       {"UpperCenter", TextAlignment::UpperCenter},
+      {"UpperRight", TextAlignment::UpperRight},     {"MiddleLeft", TextAlignment::MiddleLeft},
       {"MiddleCenter", TextAlignment::MiddleCenter}, {"MiddleRight", TextAlignment::MiddleRight},
-      {"LowerLeft", TextAlignment::LowerLeft},     {"LowerCenter", TextAlignment::LowerCenter},
+      {"LowerLeft", TextAlignment::LowerLeft},       {"LowerCenter", TextAlignment::LowerCenter},
       {"LowerRight", TextAlignment::LowerRight},
   };
 };
@@ -41,8 +41,9 @@ class Text : public Graphic {
 
   static void Reflect(FieldList<Text>& f) {
     ReflectGraphic(f);
-    f.Field("text", &Text::text).Field("fontSize", &Text::fontSize).Field("alignment",
-                                                                         &Text::alignment);
+    f.Field("text", &Text::text)
+        .Field("fontSize", &Text::fontSize)
+        .Field("alignment", &Text::alignment);
   }
 };
 

@@ -19,8 +19,8 @@ struct WidgetInfo {
   Rect rect;
   // Texts' strings and buttons' captions (the first text at or below the button).
   std::optional<std::string> text;
-  std::optional<bool> on;        // toggles
-  std::optional<float> value;    // sliders
+  std::optional<bool> on;            // toggles
+  std::optional<float> value;        // sliders
   std::optional<bool> interactable;  // buttons, toggles, sliders
 };
 

@@ -161,6 +161,8 @@ TEST_F(AudioSourceTest, MuteChangesAreRecordedAndMutedSourcesStillPlay) {
 }
 
 TEST_F(AudioSourceTest, PlayOnAwakePlaysEachTimeTheSourceIsEnabled) {
+  ctx_.Create("Empty").AddComponent<AudioSource>();  // no clip yet: silent, and no complaint
+  EXPECT_TRUE(ctx_.log().lines().empty());
   GameObject& go = ctx_.Create("Jingle");
   go.SetActive(false);
   auto* source = go.AddComponent<AudioSource>();

@@ -138,8 +138,7 @@ TEST(FabrikSolver, AChainLongerThanTheHierarchyIsClampedWithOneWarning) {
   arm.target.set_position({0.5f, 1.f, 0.f});
   ctx.Frames(3);
   EXPECT_EQ(arm.solver->chain().jointCount(), 3);
-  EXPECT_LE(glm::distance(arm.at(arm.hand), arm.target.position()),
-            arm.solver->tolerance + kSlack);
+  EXPECT_LE(glm::distance(arm.at(arm.hand), arm.target.position()), arm.solver->tolerance + kSlack);
   EXPECT_EQ(ctx.log().Count(LogLevel::Warning, "\"Shoulder/Elbow/Hand\": chain length 5"), 1);
 }
 

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <glm/gtc/constants.hpp>
 #include <string>
 #include <vector>
 

@@ -25,20 +25,20 @@ std::string Describe(const Probe& p) {
 
 // Well inside or well outside at a 1/200 pixel, so the ramp is far away.
 const std::vector<Probe> kInside = {
-    {SpriteShape::Square, 0.5f, 0.5f},     {SpriteShape::Square, 0.02f, 0.98f},
-    {SpriteShape::Circle, 0.5f, 0.5f},     {SpriteShape::Circle, 0.85f, 0.5f},
-    {SpriteShape::Ring, 0.5f, 0.9f},       {SpriteShape::RoundedRect, 0.5f, 0.03f},
+    {SpriteShape::Square, 0.5f, 0.5f},      {SpriteShape::Square, 0.02f, 0.98f},
+    {SpriteShape::Circle, 0.5f, 0.5f},      {SpriteShape::Circle, 0.85f, 0.5f},
+    {SpriteShape::Ring, 0.5f, 0.9f},        {SpriteShape::RoundedRect, 0.5f, 0.03f},
     {SpriteShape::RoundedRect, 0.2f, 0.2f}, {SpriteShape::Coin, 0.5f, 0.5f},
-    {SpriteShape::Coin, 0.5f, 0.95f},      {SpriteShape::Star, 0.5f, 0.5f},
-    {SpriteShape::Star, 0.5f, 0.95f},      {SpriteShape::Arrow, 0.5f, 0.9f},
-    {SpriteShape::Arrow, 0.5f, 0.1f},      {SpriteShape::Arrow, 0.1f, 0.52f},
+    {SpriteShape::Coin, 0.5f, 0.95f},       {SpriteShape::Star, 0.5f, 0.5f},
+    {SpriteShape::Star, 0.5f, 0.95f},       {SpriteShape::Arrow, 0.5f, 0.9f},
+    {SpriteShape::Arrow, 0.5f, 0.1f},       {SpriteShape::Arrow, 0.1f, 0.52f},
 };
 const std::vector<Probe> kOutside = {
-    {SpriteShape::Square, 1.2f, 0.5f},      {SpriteShape::Circle, 0.05f, 0.05f},
-    {SpriteShape::Ring, 0.5f, 0.5f},        {SpriteShape::Ring, 0.02f, 0.02f},
+    {SpriteShape::Square, 1.2f, 0.5f},        {SpriteShape::Circle, 0.05f, 0.05f},
+    {SpriteShape::Ring, 0.5f, 0.5f},          {SpriteShape::Ring, 0.02f, 0.02f},
     {SpriteShape::RoundedRect, 0.01f, 0.01f}, {SpriteShape::Coin, 0.5f, 0.88f},
-    {SpriteShape::Star, 0.05f, 0.95f},      {SpriteShape::Star, 0.5f, 0.02f},
-    {SpriteShape::Arrow, 0.1f, 0.1f},       {SpriteShape::Arrow, 0.9f, 0.9f},
+    {SpriteShape::Star, 0.05f, 0.95f},        {SpriteShape::Star, 0.5f, 0.02f},
+    {SpriteShape::Arrow, 0.1f, 0.1f},         {SpriteShape::Arrow, 0.9f, 0.9f},
 };
 
 TEST(SpriteShapeTest, InsideIsFullyCoveredAndOutsideIsEmpty) {
@@ -53,9 +53,9 @@ TEST(SpriteShapeTest, InsideIsFullyCoveredAndOutsideIsEmpty) {
 TEST(SpriteShapeTest, EdgesRampOverOnePixelAtAnySize) {
   // Points on the outline: half covered, and the ramp is one pixel wide whatever the size.
   const std::vector<Probe> edges = {
-      {SpriteShape::Square, 1.f, 0.5f},  {SpriteShape::Circle, 1.f, 0.5f},
-      {SpriteShape::Ring, 0.5f, 0.8f},   {SpriteShape::RoundedRect, 0.5f, 0.f},
-      {SpriteShape::Star, 0.5f, 1.f},    {SpriteShape::Arrow, 0.3f, 0.25f},
+      {SpriteShape::Square, 1.f, 0.5f}, {SpriteShape::Circle, 1.f, 0.5f},
+      {SpriteShape::Ring, 0.5f, 0.8f},  {SpriteShape::RoundedRect, 0.5f, 0.f},
+      {SpriteShape::Star, 0.5f, 1.f},   {SpriteShape::Arrow, 0.3f, 0.25f},
   };
   for (float pixels : {16.f, 100.f, 2000.f}) {
     float px = 1.f / pixels;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "TestContext.h"
@@ -14,8 +15,8 @@ namespace engine::testing {
 
 // A screen-space canvas at the top of the scene.
 inline Canvas& MakeCanvas(TestContext& ctx, std::string name = "Canvas") {
-  GameObject& go = ctx.scene().CreateObject(std::move(name), nullptr,
-                                            std::make_unique<RectTransform>());
+  GameObject& go =
+      ctx.scene().CreateObject(std::move(name), nullptr, std::make_unique<RectTransform>());
   return *go.AddComponent<Canvas>();
 }
 
@@ -32,8 +33,15 @@ inline GameObject& MakeUi(TestContext& ctx, std::string name, GameObject& parent
   return go;
 }
 
+// The component, or a test failure (thrown, so nothing dereferences a null pointer).
+template <class T>
+T& Must(T* found) {
+  if (!found) throw std::logic_error("missing object or component");
+  return *found;
+}
+
 inline InputSystem& Inputs(TestContext& ctx) {
-  return *ctx.engine().FindSystem<InputSystem>();
+  return Must(ctx.engine().FindSystem<InputSystem>());
 }
 
 inline void Press(TestContext& ctx, float x, float y, int finger = 0) {

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+
+class PlayerMovement;
+class PlayerShadow;
+class StageMovement;
+
+// On the root of every stage: wires the stage's characters, shadows and walls once the stage
+// has been built.
+class LevelController : public engine::Component {
+ public:
+  std::vector<engine::Ref<PlayerMovement>> playerMovements;
+  std::vector<engine::Ref<PlayerShadow>> playerShadows;
+  engine::Ref<StageMovement> stageMovement;
+
+  void Init();
+};

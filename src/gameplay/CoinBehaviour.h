@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/FieldList.h"
+
+// A spinning coin that bursts when a character's body touches it. It pays nothing.
+class CoinBehaviour : public engine::Component {
+ public:
+  static constexpr const char* kPlayerTag = "Player";
+
+  bool isRotate = false;
+  bool Xaxis = false;
+  bool Yaxis = false;
+  bool Zaxis = false;
+  float m_RotationPower = 5;
+  bool m_OtherDirection = false;
+
+  void Start() override;
+  void Update() override;
+  void OnTriggerEnter(engine::Collider& other) override;
+
+  static void Reflect(engine::FieldList<CoinBehaviour>& f);
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/FieldList.h"
+#include "platform/Ref.h"
+
+class PlayerMovement;
+
+// A flat copy of a character's pose hung just in front of the current wall.
+class PlayerShadow : public engine::Component {
+ public:
+  // Closer to the character than this, the wall is about to arrive and the shadow goes.
+  static constexpr float kHideAtZ = 2.f;
+
+  std::vector<engine::Ref<engine::Transform>> bones;
+  engine::Ref<PlayerMovement> assignedPlayer;
+
+  void ShadowInit();
+  void Update() override;
+
+  static void Reflect(engine::FieldList<PlayerShadow>& f);
+};

@@ -1,0 +1,146 @@
+#include "gameplay/PointMovement.h"
+
+#include <algorithm>
+
+#include "core/GameManager.h"
+#include "gameplay/PlayerMovement.h"
+#include "gameplay/PlayerShadow.h"
+#include "platform/Camera.h"
+#include "platform/FabrikSolver.h"
+#include "platform/GameObject.h"
+#include "platform/Image.h"
+#include "platform/Input.h"
+#include "platform/RectTransform.h"
+#include "platform/Transform.h"
+
+void PointMovement::Reflect(engine::FieldList<PointMovement>& f) {
+  f.Field("offset", &PointMovement::offset)
+      .Field("zCoord", &PointMovement::zCoord)
+      .Field("boneObject", &PointMovement::boneObject)
+      .Field("moveAllBoneObject", &PointMovement::moveAllBoneObject)
+      .Field("boneImage", &PointMovement::boneImage)
+      .Field("topOfHead", &PointMovement::topOfHead)
+      .Field("rectTransform", &PointMovement::rectTransform)
+      .Field("minY", &PointMovement::minY)
+      .Field("heightLimit", &PointMovement::heightLimit)
+      .Field("isFollowBone", &PointMovement::isFollowBone)
+      .Field("moveType", &PointMovement::moveType)
+      .Field("chainSolver", &PointMovement::chainSolver)
+      .Field("playerMovement", &PointMovement::playerMovement)
+      .Field("playerShadow", &PointMovement::playerShadow);
+}
+
+void PointMovement::Start() { initialXPos = transform().position().x; }
+
+glm::vec3 PointMovement::GetMouseWorldPos() const {
+  engine::Camera* cam = engine::Camera::main();
+  if (!cam) return transform().position();
+  glm::vec2 mouse = engine::Input::mousePosition();
+  return cam->ScreenToWorldPoint({mouse.x, mouse.y, zCoord});
+}
+
+void PointMovement::UpdateBoneImagePosition() {
+  engine::Camera* cam = engine::Camera::main();
+  engine::Image* image = boneImage.get();
+  if (!cam || !image) return;
+  image->transform().set_position(cam->WorldToScreenPoint(transform().position()));
+}
+
+void PointMovement::OnMouseDown() {
+  // A point no character has taken is not for the player.
+  PlayerMovement* player = playerMovement.get();
+  if (!player) return;
+  if (engine::FabrikSolver* solver = chainSolver.get()) solver->chainLength = kHeldChain;
+  isFollowBone = false;
+  player->isMoving = true;
+  engine::Camera* cam = engine::Camera::main();
+  engine::GameObject* bone = boneObject.get();
+  if (cam && bone) zCoord = cam->WorldToScreenPoint(bone->transform().position()).z;
+  if (moveType == MOVE_TYPE::ALL) {
+    if (bone) offset = bone->transform().position() - GetMouseWorldPos();
+    player->isMovingAll = true;
+  } else {
+    offset = transform().position() - GetMouseWorldPos();
+  }
+}
+
+void PointMovement::OnMouseDrag() {
+  PlayerMovement* player = playerMovement.get();
+  if (!player || !GameManager::Instance()->IsGameplay) return;
+  glm::vec3 pointer = GetMouseWorldPos();
+  if (moveType == MOVE_TYPE::ALL) {
+    DragBody(*player, pointer);
+  } else {
+    transform().set_position(pointer + offset);
+  }
+  UpdateBoneImagePosition();
+  if (minY != 0) {
+    glm::vec3 local = transform().localPosition();
+    if (local.y < minY) transform().set_localPosition({local.x, minY, local.z});
+  }
+}
+
+void PointMovement::DragBody(PlayerMovement& player, const glm::vec3& pointer) {
+  float y = pointer.y + offset.y;
+  y = std::max(y, kLowestBody);
+  y = std::min(y, heightLimit);
+  if (y < kLowBody) {
+    player.isMovingAll = true;
+  } else if (y > kLowBody) {
+    player.isMovingAll = false;
+  }
+  if (engine::GameObject* bone = boneObject.get()) {
+    bone->transform().set_position({player.transform().position().x, y, 0.f});
+  }
+  if (PlayerShadow* shadow = playerShadow.get()) {
+    offset.z = 0;
+    glm::vec3 at = shadow->transform().position();
+    glm::vec3 v = glm::vec3(at.x, pointer.y, at.z) + offset;
+    shadow->transform().set_position({v.x, std::max(v.y, kLowestBody), v.z});
+  }
+}
+
+void PointMovement::OnMouseUp() {
+  PlayerMovement* player = playerMovement.get();
+  if (!player) return;
+  if (engine::FabrikSolver* solver = chainSolver.get()) solver->chainLength = kIdleChain;
+  isFollowBone = true;
+  player->isMoving = false;
+  if (moveType == MOVE_TYPE::ALL) {
+    if (moveAllBoneObject) transform().set_position(moveAllBoneObject->transform().position());
+    player->isMovingAll = false;
+  } else if (boneObject) {
+    transform().set_position(boneObject->transform().position());
+  }
+  if (moveType == MOVE_TYPE::HEAD && boneObject && topOfHead) {
+    boneObject->transform().set_position(topOfHead->position());
+  }
+  UpdateBoneImagePosition();
+}
+
+void PointMovement::Update() {
+  PlayerMovement* player = playerMovement.get();
+  if (!player || !GameManager::Instance()->IsGameplay) return;
+  if (isFollowBone && player->isMoving) {
+    engine::GameObject* bone = boneObject.get();
+    if (bone && moveType != MOVE_TYPE::ALL) {
+      glm::vec3 at = bone->transform().position();
+      if (glm::distance(transform().position(), at) > kFollowDistance) transform().set_position(at);
+    }
+    UpdateBoneImagePosition();
+  }
+  if (player->isMovingAll) ApplyFootRule();
+}
+
+void PointMovement::ApplyFootRule() {
+  if (moveType != MOVE_TYPE::LEFTLEG && moveType != MOVE_TYPE::RIGHTLEG) return;
+  // The step is per frame on purpose: the feet settle at the same pace whatever the frame time.
+  const float outward = moveType == MOVE_TYPE::LEFTLEG ? kFootStep : -kFootStep;
+  glm::vec3 p = transform().position();
+  if (p.y < kFootFloor) {
+    transform().set_position({p.x + outward, kFootFloor, p.z});
+  } else if (p.y > kFootCeiling) {
+    const bool outside = moveType == MOVE_TYPE::LEFTLEG ? p.x > initialXPos : p.x < initialXPos;
+    if (outside) transform().set_position({p.x - outward, kFootCeiling, p.z});
+  }
+}

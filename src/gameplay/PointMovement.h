@@ -1,0 +1,64 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "gameplay/MOVE_TYPE.h"
+#include "platform/Component.h"
+#include "platform/FieldList.h"
+#include "platform/Ref.h"
+
+namespace engine {
+class FabrikSolver;
+class Image;
+class RectTransform;
+}  // namespace engine
+class PlayerMovement;
+class PlayerShadow;
+
+// A grabbable point on a hand, foot, the head or the whole body: dragging it moves it in the
+// world (the limb's IK follows) and its HUD marker follows on screen; released, it snaps back
+// onto its bone.
+class PointMovement : public engine::Component {
+ public:
+  static constexpr float kLowestBody = -0.8f;
+  // The body root held below this counts as held low (the feet spread).
+  static constexpr float kLowBody = 0.15f;
+  static constexpr float kFollowDistance = 0.01f;
+  static constexpr float kFootFloor = 0.01f;
+  static constexpr float kFootCeiling = 0.1f;
+  static constexpr float kFootStep = 0.02f;
+  static constexpr int kHeldChain = 2;
+  static constexpr int kIdleChain = 1;
+
+  glm::vec3 offset{0.f};
+  float zCoord = 0;
+  engine::Ref<engine::GameObject> boneObject;
+  engine::Ref<engine::GameObject> moveAllBoneObject;
+  engine::Ref<engine::Image> boneImage;
+  engine::Ref<engine::Transform> topOfHead;
+  engine::Ref<engine::RectTransform> rectTransform;
+  float minY = 0;
+  float heightLimit = 0;
+  float initialXPos = 0;
+  bool isFollowBone = true;
+  MOVE_TYPE moveType = MOVE_TYPE::BONE;
+  engine::Ref<engine::FabrikSolver> chainSolver;
+  engine::Ref<PlayerMovement> playerMovement;
+  engine::Ref<PlayerShadow> playerShadow;
+
+  void Start() override;
+  void OnMouseDown() override;
+  void OnMouseDrag() override;
+  void OnMouseUp() override;
+  void Update() override;
+
+  // The pointer on screen turned into a world point at the depth of the press.
+  glm::vec3 GetMouseWorldPos() const;
+  void UpdateBoneImagePosition();
+
+  static void Reflect(engine::FieldList<PointMovement>& f);
+
+ private:
+  void DragBody(PlayerMovement& player, const glm::vec3& pointer);
+  void ApplyFootRule();
+};

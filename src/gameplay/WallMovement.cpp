@@ -1,0 +1,25 @@
+#include "gameplay/WallMovement.h"
+
+#include <glm/glm.hpp>
+
+#include "core/GameManager.h"
+#include "core/LevelController.h"
+#include "gameplay/StageMovement.h"
+#include "platform/Collider.h"
+#include "platform/Time.h"
+#include "platform/Transform.h"
+
+void WallMovement::Reflect(engine::FieldList<WallMovement>& f) {
+  f.Field("wallSpeed", &WallMovement::wallSpeed).Field("isMove", &WallMovement::isMove);
+}
+
+void WallMovement::Update() {
+  if (!isMove || !GameManager::Instance()->IsGameplay) return;
+  transform().Translate(glm::vec3(0.f, 0.f, wallSpeed * engine::Time::deltaTime()));
+}
+
+void WallMovement::OnTriggerEnter(engine::Collider& other) {
+  if (!other.CompareTag(kCheckTag)) return;
+  LevelController* level = GameManager::Instance()->levelController();
+  if (StageMovement* stage = level ? level->stageMovement.get() : nullptr) stage->OnWallPoseCheck();
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/FieldList.h"
+
+// On the root of each wall: slides it forward while play runs and reports its arrival at the
+// check line.
+class WallMovement : public engine::Component {
+ public:
+  static constexpr const char* kCheckTag = "WallCheck";
+
+  float wallSpeed = 0;
+  bool isMove = false;
+
+  void Update() override;
+  void OnTriggerEnter(engine::Collider& other) override;
+
+  static void Reflect(engine::FieldList<WallMovement>& f);
+};

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/EngineSystem.h"
+#include "platform/Physics.h"
+#include "platform/Ref.h"
+
+namespace engine {
+
+class Collider;
+class Component;
+class Engine;
+class GameObject;
+class Joint;
+class Rigidbody;
+enum class ForceMode;
+
+// The engine's Bullet world. Colliders, bodies and joints register themselves while enabled
+// on an active object; everything reaches Bullet at the next physics step (or query).
+//
+// Each step: colliders without a dynamic body (static ones, kinematic bodies, triggers) are
+// placed where their transforms are, Bullet steps once by exactly dt, dynamic bodies write
+// their pose back to their transforms, then enter events go out for pairs that touch now and
+// did not in the last step. Every object is in one collision group that sees every other, so
+// pairs of transform-driven colliders (walls against the posed body) are reported too; Bullet
+// only skips the response between them.
+class PhysicsWorld : public EngineSystem {
+ public:
+  struct ColliderEntry;
+  struct BodyEntry;
+  struct JointEntry;
+
+  explicit PhysicsWorld(Engine& engine);
+  ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  void FixedStep(double dt) override;
+
+  bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
+               float maxDistance, bool includeTriggers);
+  glm::vec3 gravity() const { return gravity_; }
+  void set_gravity(const glm::vec3& g);
+
+  // Used by the components.
+  void AddCollider(Collider& collider);
+  void RemoveCollider(Collider& collider);
+  void AddBody(Rigidbody& body);
+  void RemoveBody(Rigidbody& body);
+  void AddJoint(Joint& joint);
+  void RemoveJoint(Joint& joint);
+  glm::vec3 Velocity(const Rigidbody& body);
+  void SetVelocity(Rigidbody& body, const glm::vec3& v);
+  glm::vec3 AngularVelocity(const Rigidbody& body);
+  void SetAngularVelocity(Rigidbody& body, const glm::vec3& w);
+  void AddForce(Rigidbody& body, const glm::vec3& force, ForceMode mode);
+  // True once the joint's constraint is in the world.
+  bool JointActive(const Joint& joint) const;
+
+  size_t colliderCount() const { return colliders_.size(); }
+  size_t bodyCount() const { return bodies_.size(); }
+
+ private:
+  struct Bullet;
+  struct ContactRecord;
+  struct PendingEvent;
+  struct PendingContact;
+
+  // Brings Bullet up to date with the registered components: attachments, rebuilt bodies,
+  // new objects, joints. Cheap when nothing changed.
+  void Build();
+  // Build, then place every transform-driven object where its transform is.
+  void Prepare();
+  void ResolveAttachments();
+  BodyEntry* FindBodyFor(const GameObject& object) const;
+  void SyncColliders();
+  void SyncBodies();
+  void RebuildBody(BodyEntry& b);
+  void DetachBody(BodyEntry& b);
+  void MarkBodyDirty(BodyEntry& b);
+  void ApplyBodySettings(BodyEntry& b);
+  bool BuildShape(ColliderEntry& e);
+  void CreateOwnObject(ColliderEntry& e);
+  void DestroyOwnObject(ColliderEntry& e);
+  void RemoveJointConstraint(JointEntry& j);
+  void TryBuildJoint(JointEntry& j);
+  void WarnJoint(JointEntry& j, const std::string& text);
+  void WarnJointSetup(JointEntry& j, const std::string& text);
+  void WriteBack();
+  void CollectEvents();
+  void DeliverEvents();
+  void Deliver(const PendingEvent& event);
+  ColliderEntry* ColliderAt(const void* bulletObject, int childIndex) const;
+  glm::vec3 VelocityAt(const ColliderEntry& e) const;
+
+  Engine& engine_;
+  std::unique_ptr<Bullet> bullet_;
+  glm::vec3 gravity_{0.f, -9.81f, 0.f};
+  std::vector<std::unique_ptr<ColliderEntry>> colliders_;
+  std::vector<std::unique_ptr<BodyEntry>> bodies_;
+  std::vector<std::unique_ptr<JointEntry>> joints_;
+  std::unordered_map<const GameObject*, BodyEntry*> bodyByObject_;
+  uint32_t nextSerial_ = 1;
+  // Counts physics steps; the one about to run.
+  uint64_t step_ = 1;
+  bool attachDirty_ = false;
+  bool bodiesDirty_ = false;
+  bool objectsPending_ = false;
+  bool jointsDirty_ = false;
+  // Hash sets of the collider pairs touching in the last step and in the one being read.
+  std::vector<uint64_t> lastPairs_;
+  size_t lastPairCount_ = 0;
+  std::vector<uint64_t> pairs_;
+  size_t pairCount_ = 0;
+  std::vector<ContactRecord> records_;
+  std::vector<PendingEvent> events_;
+  std::vector<PendingContact> eventContacts_;
+  std::vector<Ref<Component>> receivers_;
+  bool delivering_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#include "presentation/ParticleManager.h"
+
+#include <memory>
+
+#include "core/Const.h"
+#include "platform/Objects.h"
+#include "platform/Template.h"
+#include "platform/Transform.h"
+
+using engine::Ref;
+using engine::Routine;
+using engine::Transform;
+
+void ParticleManager::StartParticle(std::string obj, glm::vec3 pos, glm::quat rot, float time) {
+  StartCoroutine(_StartParticle(std::move(obj), pos, rot, time));
+}
+
+void ParticleManager::StartParticle(std::string obj, glm::vec3 pos, float time) {
+  StartCoroutine(_StartParticle(std::move(obj), pos, time));
+}
+
+void ParticleManager::StartParticle(std::string obj, glm::vec3 pos, float time, Transform* parent) {
+  StartCoroutine(_StartParticle(std::move(obj), pos, time, parent));
+}
+
+void ParticleManager::StartParticle(std::string obj, float time, Transform* parent) {
+  StartCoroutine(_StartParticle(std::move(obj), time, parent));
+}
+
+Routine ParticleManager::_StartParticle(std::string obj, glm::vec3 pos, glm::quat rot, float time) {
+  return Effect(std::move(obj), pos, rot, time, false, {}, Placement::PositionRotation);
+}
+
+Routine ParticleManager::_StartParticle(std::string obj, glm::vec3 pos, float time) {
+  return Effect(std::move(obj), pos, {}, time, false, {}, Placement::Position);
+}
+
+Routine ParticleManager::_StartParticle(std::string obj, glm::vec3 pos, float time,
+                                        Transform* parent) {
+  return Effect(std::move(obj), pos, {}, time, true, parent, Placement::ParentedPosition);
+}
+
+Routine ParticleManager::_StartParticle(std::string obj, float time, Transform* parent) {
+  return Effect(std::move(obj), {}, {}, time, true, parent, Placement::Parented);
+}
+
+Routine ParticleManager::LoadParticle(std::string path, PreLoader::ObjectAction act,
+                                      Transform* parent) {
+  return Load(std::move(path), std::move(act), parent != nullptr, parent);
+}
+
+Routine ParticleManager::Effect(std::string obj, glm::vec3 pos, glm::quat rot, float time,
+                                bool parented, Ref<Transform> parent, Placement placement) {
+  Ref<engine::GameObject> instance;
+  co_await engine::WaitForFixedUpdate{};
+  co_await Load(
+      Const::PARTICLE_PATH + obj, [&instance](engine::GameObject* made) { instance = made; },
+      parented, parent);
+  if (engine::GameObject* made = instance.get()) {
+    Transform& t = made->transform();
+    if (placement != Placement::Parented) t.set_position(pos);
+    if (placement == Placement::PositionRotation) t.set_rotation(rot);
+  }
+  co_await engine::WaitForFixedUpdate{};
+  co_await engine::WaitForSeconds{time};
+  if (time != 0 && instance) engine::Destroy(instance.get());
+}
+
+Routine ParticleManager::Load(std::string path, PreLoader::ObjectAction act, bool parented,
+                              Ref<Transform> parent) {
+  std::shared_ptr<const engine::Asset> asset;
+  co_await PreLoader::AwaitAsset(std::move(path), engine::AssetKind::Template, asset);
+  engine::GameObject* instance = nullptr;
+  if (asset && (!parented || parent)) {
+    auto tpl = std::static_pointer_cast<const engine::Template>(asset);
+    instance = engine::Instantiate(*tpl, parent.get());
+  }
+  act(instance);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/FieldList.h"
+#include "platform/Ref.h"
+
+namespace engine {
+class Animator;
+class Button;
+class Image;
+class Text;
+}  // namespace engine
+
+// The in-game screen: the level caption, one marker per drag point, the ready button and the
+// hit markers where a wall met the body.
+class UIGameplay : public engine::Component {
+ public:
+  static constexpr int kSlotsPerPlayer = 10;
+  static constexpr float kReadyDelay = 2.f;
+  static constexpr float kGrowSeconds = 0.3f;
+  static constexpr float kHitLifetime = 1.f;
+
+  engine::Ref<engine::Text> level;
+  std::vector<std::string> imageSprites;
+  std::vector<engine::Ref<engine::Image>> boneImage;
+  engine::Ref<engine::Button> ready;
+
+  void Start() override;
+
+  void EnableUI();
+  void Ready();
+  void ToggleBoneImageUI(bool isActive);
+  void TurnOffSecondPlayerBoneImage();
+  void SpawnHit(glm::vec3 v);
+
+  // The ready button's animation once EnableUI has found it.
+  engine::Animator* readyAnimation() const;
+
+  static void Reflect(engine::FieldList<UIGameplay>& f);
+
+ private:
+  engine::Ref<engine::Animator> readyAnim;
+};

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TestContext.h"
+#include "app/GameTypes.h"
+#include "core/LevelController.h"
+#include "platform/AssetStore.h"
+#include "platform/Objects.h"
+#include "platform/Template.h"
+
+namespace {
+
+using engine::testing::TestContext;
+
+class ContentTest : public ::testing::Test {
+ protected:
+  ContentTest() { RegisterGameTypes(ctx_.engine().types()); }
+  TestContext ctx_;
+};
+
+TEST_F(ContentTest, TheHeroTemplateLoads) {
+  std::string error;
+  EXPECT_TRUE(ctx_.engine().assets().LoadTemplate("Prefabs/Characters/Hero", &error)) << error;
+}
+
+TEST_F(ContentTest, EveryStageLoadsWithAShadowPerCharacter) {
+  for (int stage = 1; stage <= 15; ++stage) {
+    std::string path = "Prefabs/Stages/Stage" + std::to_string(stage);
+    std::string error;
+    auto tpl = ctx_.engine().assets().LoadTemplate(path, &error);
+    ASSERT_TRUE(tpl) << error;
+    engine::GameObject* made = engine::Instantiate(*tpl);
+    ASSERT_NE(made, nullptr) << path;
+    auto* level = made->GetComponent<LevelController>();
+    ASSERT_NE(level, nullptr) << path;
+    level->Init();
+    EXPECT_EQ(level->playerShadows.size(), level->playerMovements.size()) << path;
+    EXPECT_EQ(level->playerMovements.size(), stage >= 11 ? 2u : 1u) << path;
+    EXPECT_FALSE(ctx_.log().Contains(engine::LogLevel::Warning, "does not match")) << path;
+    ctx_.scene().DestroyImmediate(made);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include "GameplayWorld.h"
+#include "platform/Engine.h"
+#include "platform/FabrikSolver.h"
+#include "platform/Time.h"
+
+namespace {
+
+using gameplay_testing::GameplayWorld;
+
+glm::vec2 Flat(const glm::vec3& v) { return {v.x, v.y}; }
+
+// Stage 1 with its walls held back, so the pose can be worked on at leisure.
+class PointMovementTest : public ::testing::Test {
+ protected:
+  PointMovementTest() {
+    w.LoadLevel(1);
+    w.wall(0)->isMove = false;
+    w.wall(1)->isMove = false;
+    player = w.player(0);
+  }
+  PointMovement* P(int i) { return w.point(0, i); }
+  glm::vec3 At(int i) { return P(i)->transform().position(); }
+  glm::vec3 Bone(int i) { return P(i)->boneObject->transform().position(); }
+  glm::vec2 Screen(const glm::vec3& world) { return Flat(w.ScreenOf(world)); }
+  void Press(const glm::vec3& world) {
+    w.Press(Screen(world));
+    w.Frames(1);
+  }
+  void DragTo(const glm::vec3& world, int frames = 2) {
+    w.Move(Screen(world));
+    w.Frames(frames);
+  }
+  void DragToPixel(glm::vec2 pixel, int frames = 2) {
+    w.Move(pixel);
+    w.Frames(frames);
+  }
+  void ReleaseAt(const glm::vec3& world) {
+    w.Release(Screen(world));
+    w.Frames(1);
+  }
+
+  GameplayWorld w;
+  PlayerMovement* player = nullptr;
+};
+
+TEST_F(PointMovementTest, ADragMovesThePointAtItsDepthTheLimbFollowsAndReleaseSnapsBack) {
+  w.Play();
+  PointMovement* hand = P(0);
+  Press(At(0));
+  EXPECT_FALSE(hand->isFollowBone);
+  EXPECT_TRUE(player->isMoving);
+  EXPECT_EQ(hand->chainSolver->chainLength, 2);
+  EXPECT_NEAR(hand->zCoord, 6.f, 1e-3f);
+
+  const glm::vec3 goal(0.5f, 1.95f, 0.f);
+  DragTo(goal);
+  EXPECT_NEAR(glm::distance(At(0), goal), 0.f, 1e-3f);
+  EXPECT_NEAR(w.ScreenOf(At(0)).z, hand->zCoord, 1e-3f);
+  EXPECT_NEAR(glm::distance(Bone(0), goal), 0.f, 0.02f) << "the IK pulls the hand to the point";
+  EXPECT_NEAR(glm::distance(Flat(w.markers[0]->transform().position()), Screen(At(0))), 0.f,
+              0.05f);
+
+  ReleaseAt(goal);
+  EXPECT_TRUE(hand->isFollowBone);
+  EXPECT_FALSE(player->isMoving);
+  EXPECT_EQ(hand->chainSolver->chainLength, 1);
+  EXPECT_NEAR(glm::distance(At(0), Bone(0)), 0.f, 1e-3f);
+  EXPECT_NEAR(glm::distance(Flat(w.markers[0]->transform().position()), Screen(At(0))), 0.f,
+              0.05f);
+}
+
+struct BodyCase {
+  float pixelY;
+  float hipsY;
+  bool low;
+};
+
+TEST_F(PointMovementTest, TheWholeBodyPointMovesTheBodyRootBetweenItsLimits) {
+  const BodyCase cases[] = {{0.f, -0.8f, true}, {1920.f, 1.f, false}};
+  w.Play();
+  const glm::vec3 rest = At(9);
+  for (const BodyCase& c : cases) {
+    Press(rest);
+    EXPECT_TRUE(player->isMovingAll);
+    DragToPixel({Screen(rest).x, c.pixelY});
+    glm::vec3 hips = Bone(9);
+    EXPECT_NEAR(hips.x, player->transform().position().x, 1e-4f);
+    EXPECT_NEAR(hips.y, c.hipsY, 1e-4f);
+    EXPECT_NEAR(hips.z, 0.f, 1e-4f);
+    EXPECT_EQ(player->isMovingAll, c.low);
+    EXPECT_EQ(At(9), rest) << "the point itself stays during its drag";
+    // Back to standing before the release, so the next press finds the point where it was.
+    DragTo(rest);
+    ReleaseAt(rest);
+    EXPECT_FALSE(player->isMovingAll);
+    EXPECT_NEAR(glm::distance(At(9), P(9)->moveAllBoneObject->transform().position()), 0.f, 1e-4f);
+  }
+}
+
+TEST_F(PointMovementTest, AtExactlyTheLowMarkTheHeldLowFlagKeepsItsValue) {
+  w.Play();
+  PointMovement* body = P(9);
+  const glm::vec3 rest = At(9);
+  Press(rest);
+  DragToPixel({Screen(rest).x, 1920.f});  // high: no longer held low
+  ASSERT_FALSE(player->isMovingAll);
+  body->heightLimit = PointMovement::kLowBody;
+  w.Frames(2);
+  EXPECT_NEAR(Bone(9).y, PointMovement::kLowBody, 1e-6f);
+  EXPECT_FALSE(player->isMovingAll);
+  ReleaseAt(rest);
+
+  body->heightLimit = 1.f;
+  Press(At(9));  // the press sets it
+  body->heightLimit = PointMovement::kLowBody;
+  DragToPixel({Screen(rest).x, 1920.f});
+  EXPECT_NEAR(Bone(9).y, PointMovement::kLowBody, 1e-6f);
+  EXPECT_TRUE(player->isMovingAll);
+}
+
+TEST_F(PointMovementTest, TheShadowFollowsAWholeBodyDragSidewaysByTheGrabOffset) {
+  w.Play();
+  PointMovement* body = P(9);
+  PlayerShadow* shadow = w.shadow(0);
+  body->playerShadow = shadow;
+  const glm::vec3 rest = At(9);
+  // Grab the point 0.1 to the right of its centre.
+  Press(rest + glm::vec3(0.1f, 0.f, 0.f));
+  ASSERT_NEAR(body->offset.x, -0.1f, 1e-3f);
+  const float startX = shadow->transform().position().x;
+  const float shadowZ = shadow->transform().position().z;
+  DragToPixel(Screen(rest + glm::vec3(0.1f, -0.4f, 0.f)), 3);
+  EXPECT_NEAR(shadow->transform().position().x, startX - 3 * 0.1f, 1e-3f);
+  EXPECT_NEAR(shadow->transform().position().z, shadowZ, 1e-4f);
+  EXPECT_EQ(body->offset.z, 0.f);
+  EXPECT_NEAR(shadow->transform().position().y, 0.6f + body->offset.y, 1e-3f);
+  // The shadow's bones stay under the character.
+  EXPECT_NEAR(shadow->bones[1]->position().x, player->current[1]->position().x, 1e-4f);
+}
+
+struct MinYCase {
+  float minY;
+  float localY;
+};
+
+TEST_F(PointMovementTest, MinYKeepsThePointAboveItsFloorAfterEveryDragStep) {
+  const MinYCase cases[] = {{0.f, -0.3f}, {0.5f, 0.5f}};
+  w.Play();
+  for (const MinYCase& c : cases) {
+    P(0)->minY = c.minY;
+    Press(At(0));
+    DragTo({0.8f, -0.3f, 0.f});
+    EXPECT_NEAR(P(0)->transform().localPosition().y, c.localY, 1e-3f) << c.minY;
+    ReleaseAt({0.8f, -0.3f, 0.f});
+  }
+}
+
+TEST_F(PointMovementTest, APressBeforePlayHoldsThePointButItMovesOnlyOncePlayStarts) {
+  const glm::vec3 start = At(0);
+  Press(start);
+  EXPECT_TRUE(player->isMoving);
+  EXPECT_EQ(P(0)->chainSolver->chainLength, 2);
+  DragTo({0.5f, 1.9f, 0.f});
+  EXPECT_EQ(At(0), start);
+  w.Play();
+  w.Frames(2);
+  EXPECT_NEAR(glm::distance(At(0), glm::vec3(0.5f, 1.9f, 0.f)), 0.f, 1e-3f);
+}
+
+TEST_F(PointMovementTest, ReleasingTheHeadPointSendsItsRestMarkToTheTopOfTheHead) {
+  w.Play();
+  PointMovement* head = P(8);
+  // A tilted head, held still, so its top is somewhere new.
+  head->chainSolver->set_enabled(false);
+  head->chainSolver->transform().set_localEulerAngles({0.f, 0.f, 30.f});
+  const glm::vec3 top = head->topOfHead->position();
+  const glm::vec3 rest = Bone(8);
+  ASSERT_GT(glm::distance(top, rest), 0.05f);
+  Press(At(8));
+  DragTo(At(8) + glm::vec3(0.1f, 0.1f, 0.f));
+  ReleaseAt(At(8));
+  EXPECT_NEAR(glm::distance(At(8), rest), 0.f, 1e-4f);
+  EXPECT_NEAR(glm::distance(Bone(8), top), 0.f, 1e-4f);
+}
+
+struct FootCase {
+  int point;
+  glm::vec2 from;
+  glm::vec2 to;
+};
+
+TEST_F(PointMovementTest, WhileTheBodyIsHeldLowTheFeetSettleByAFixedStepPerFrame) {
+  const FootCase cases[] = {
+      {2, {0.12f, 0.f}, {0.14f, 0.01f}},   {3, {-0.12f, 0.f}, {-0.14f, 0.01f}},
+      {2, {0.3f, 0.2f}, {0.28f, 0.1f}},    {2, {0.f, 0.2f}, {0.f, 0.2f}},
+      {3, {-0.3f, 0.2f}, {-0.28f, 0.1f}},  {3, {0.f, 0.2f}, {0.f, 0.2f}},
+      {2, {0.3f, 0.05f}, {0.3f, 0.05f}},   {0, {0.8f, 0.f}, {0.8f, 0.f}},
+  };
+  w.Play();
+  w.Frames(1);
+  engine::Time::set_timeScale(0.5f);
+  player->isMovingAll = true;
+  for (const FootCase& c : cases) {
+    P(c.point)->transform().set_position({c.from.x, c.from.y, 0.f});
+    // A long frame: the step does not scale with time.
+    w.ctx().engine().Step(0.1);
+    glm::vec3 at = At(c.point);
+    EXPECT_NEAR(at.x, c.to.x, 1e-5f) << c.point << " from " << c.from.x << "," << c.from.y;
+    EXPECT_NEAR(at.y, c.to.y, 1e-5f) << c.point << " from " << c.from.x << "," << c.from.y;
+  }
+  player->isMovingAll = false;
+  P(2)->transform().set_position({0.12f, 0.f, 0.f});
+  w.Frames(1);
+  EXPECT_EQ(At(2).y, 0.f);
+}
+
+TEST_F(PointMovementTest, IdlePointsSnapToTheirBonesWhileAnotherPointIsHeld) {
+  w.Play();
+  P(1)->transform().set_position(Bone(1) + glm::vec3(0.3f, 0.f, 0.f));
+  P(9)->transform().set_position(At(9) + glm::vec3(0.3f, 0.f, 0.f));
+  w.Frames(1);
+  EXPECT_GT(glm::distance(At(1), Bone(1)), 0.2f) << "nothing is held yet";
+  Press(At(0));
+  w.Frames(1);
+  EXPECT_NEAR(glm::distance(At(1), Bone(1)), 0.f, 1e-4f);
+  EXPECT_NEAR(glm::distance(Flat(w.markers[1]->transform().position()), Screen(At(1))), 0.f,
+              0.05f);
+  // The whole-body point is not snapped, only its marker follows it.
+  EXPECT_GT(glm::distance(At(9), Bone(9)), 0.2f);
+  EXPECT_NEAR(glm::distance(Flat(w.markers[9]->transform().position()), Screen(At(9))), 0.f,
+              0.05f);
+}
+
+TEST_F(PointMovementTest, APointNoCharacterTookIgnoresPresses) {
+  w.Play();
+  P(0)->playerMovement = nullptr;
+  const glm::vec3 start = At(0);
+  Press(start);
+  DragTo({0.5f, 1.9f, 0.f});
+  EXPECT_EQ(At(0), start);
+  EXPECT_FALSE(player->isMoving);
+  EXPECT_EQ(P(0)->chainSolver->chainLength, 1);
+}
+
+}  // namespace

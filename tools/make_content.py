@@ -1,0 +1,387 @@
+#!/usr/bin/env python3
+"""Generates the posable hero and the fifteen stages from the pose table in stages.py.
+
+    tools/make_content.py            write assets/Prefabs/Characters/Hero.json and Stages/*.json
+    tools/make_content.py --check    exit 1 if a committed file differs from what would be written
+
+Everything is computed from one rig: the hero template's bones, its drag points and its
+colliders, and for every wall the pose the wall asks for. A wall is a slab with the pose's
+silhouette (the body's capsules seen from the camera, grown by a margin) cut out of it; its
+targets sit where the pose puts the hands, feet and head.
+"""
+
+import argparse
+import json
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import stages  # noqa: E402  (the table of stages and poses)
+from rig import BONES, Rig, PoseError  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ASSETS = os.path.join(ROOT, "assets")
+
+# Wall geometry, in metres.
+WALL_WIDTH = 5.4
+WALL_WIDTH_TWO = 7.0
+WALL_HEIGHT = 3.2
+WALL_DEPTH = 0.3
+CELL = 0.1
+HOLE_MARGIN = 0.16
+TARGET_RADIUS = 0.12
+FIRST_WALL_Z = 9.0
+CHECK_Z = -0.7
+TWO_PLAYER_X = 1.0
+
+
+def vec(v, digits=4):
+    return [round(float(c), digits) + 0.0 for c in v]
+
+
+def component(kind, **fields):
+    entry = {"type": kind}
+    entry.update(fields)
+    return entry
+
+
+def node(name, position=(0, 0, 0), rotation=None, components=None, children=None, tag=None,
+         active=None, scale=None):
+    out = {"name": name}
+    if tag:
+        out["tag"] = tag
+    if active is not None:
+        out["active"] = active
+    transform = {"position": vec(position)}
+    if rotation is not None:
+        transform["rotation"] = vec(rotation)
+    if scale is not None:
+        transform["scale"] = vec(scale)
+    out["transform"] = transform
+    if components:
+        out["components"] = components
+    if children:
+        out["children"] = children
+    return out
+
+
+# ----------------------------------------------------------------------------- the hero
+
+def bone_tree(rig, prefix, make_components):
+    """The bone hierarchy as template nodes; make_components(bone) gives each bone's parts."""
+    def build(name):
+        bone = BONES[name]
+        kids = [build(child) for child in rig.children(name)]
+        return node(name, bone.offset, components=make_components(name) or None,
+                    children=kids or None)
+    return build(prefix)
+
+
+def body_collider(name):
+    """The capsule (or sphere) that stands for a bone of the posed body."""
+    bone = BONES[name]
+    if bone.radius <= 0:
+        return []
+    length = bone.collider_length
+    parts = [component("PlayerHitbox")]
+    if length <= 2 * bone.radius + 1e-6:
+        parts.insert(0, component("SphereCollider", center=vec(bone.collider_center),
+                                  radius=bone.radius))
+    else:
+        parts.insert(0, component("CapsuleCollider", center=vec(bone.collider_center),
+                                  radius=bone.radius, height=round(length, 4), direction=1))
+    return parts
+
+
+SOLVERS = {
+    # end bone: (drag point index, pole offset from the hero root or None)
+    "HandL": (0, (-0.45, 1.1, -0.6)),
+    "HandR": (1, (0.45, 1.1, -0.6)),
+    "FootL": (2, (-0.1, 0.6, 1.0)),
+    "FootR": (3, (0.1, 0.6, 1.0)),
+    "Head": (8, None),
+}
+
+POINTS = [
+    # name, bone it rests on, kind, minY
+    ("PointHandL", "HandL", "BONE", 0.0),
+    ("PointHandR", "HandR", "BONE", 0.0),
+    ("PointFootL", "FootL", "LEFTLEG", 0.06),
+    ("PointFootR", "FootR", "RIGHTLEG", 0.06),
+    ("PointElbowL", "ForearmL", "BONE", 0.0),
+    ("PointElbowR", "ForearmR", "BONE", 0.0),
+    ("PointKneeL", "ShinL", "BONE", 0.0),
+    ("PointKneeR", "ShinR", "BONE", 0.0),
+    ("PointHead", "Head", "HEAD", 0.0),
+    ("PointBody", "Body", "ALL", 0.0),
+]
+
+BODY_POINT_HEIGHT = 1.05
+HEIGHT_LIMIT = 0.35
+POINT_RADIUS = 0.14
+
+
+def hero_template(rig):
+    rest = rig.rest_positions()
+    bone_paths = rig.paths("Body")
+
+    def posed_parts(name):
+        parts = body_collider(name)
+        if name in SOLVERS:
+            index, pole = SOLVERS[name]
+            fields = {"target": "#Points/" + POINTS[index][0], "chainLength": 1,
+                      "snapBackStrength": 0.0}
+            if pole is not None:
+                fields["pole"] = "#Poles/Pole" + name
+            parts.append(component("FabrikSolver", **fields))
+        return parts
+
+    body = bone_tree(rig, "Body", posed_parts)
+    body["children"].append(node("BodyRest", (0, BODY_POINT_HEIGHT, 0.0)))
+
+    points = []
+    for i, (name, bone, kind, min_y) in enumerate(POINTS):
+        position = rest["Body"] + [0, BODY_POINT_HEIGHT, 0] if kind == "ALL" else rest[bone]
+        fields = {"boneObject": "#" + bone_paths[bone], "moveType": kind, "minY": min_y}
+        if kind == "ALL":
+            fields["moveAllBoneObject"] = "#" + bone_paths["Body"] + "/BodyRest"
+            fields["heightLimit"] = HEIGHT_LIMIT
+        if kind == "HEAD":
+            fields["topOfHead"] = "#" + bone_paths["HeadTop"]
+        solver = next((end for end, (idx, _) in SOLVERS.items() if idx == i), None)
+        if solver:
+            fields["chainSolver"] = "#" + bone_paths[solver] + ":FabrikSolver"
+        points.append(node(name, position, active=not 4 <= i <= 7, components=[
+            component("SphereCollider", isTrigger=True, radius=POINT_RADIUS),
+            component("PointMovement", **fields)]))
+
+    poles = [node("Pole" + end, pole) for end, (_, pole) in SOLVERS.items() if pole]
+
+    ragdoll_bones, joints = rig.ragdoll()
+    ragdoll = node("Ragdoll", active=False, children=[
+        node("Rag" + name, rest[name], rotation=(0, 0, 0), components=[
+            component("CapsuleCollider", center=vec(BONES[name].collider_center),
+                      radius=BONES[name].radius,
+                      height=round(max(BONES[name].collider_length, 2 * BONES[name].radius), 4),
+                      direction=1),
+            component("Rigidbody", mass=BONES[name].mass, drag=0.05, angularDrag=0.2),
+        ] + joints.get(name, [])) for name in ragdoll_bones])
+
+    reference = node("Reference", active=False, children=[
+        bone_tree(rig, "Body", lambda _: None)])
+    reference["children"][0]["name"] = "RefBody"
+
+    shadow_bones = [node("Shadow" + name, rest[name]) for name in rig.current_order()]
+    shadow = node("Shadow", components=[component(
+        "PlayerShadow", bones=["#Shadow/Shadow" + name for name in rig.current_order()])],
+        children=shadow_bones)
+
+    sweat = node("Sweat", (0, 1.75, 0.05), components=[component(
+        "ParticleSystem", loop=True, duration=1.0, startLifetime=0.6, startSpeed=0.6,
+        startSize=0.05, rateOverTime=6.0, spreadAngle=35.0, gravityModifier=0.4,
+        startColor=[0.6, 0.85, 1.0, 0.9], endColor=[0.6, 0.85, 1.0, 0.0], maxParticles=16)])
+
+    current = rig.current_order()
+    player_movement = component(
+        "PlayerMovement",
+        movingPoints=["#Points/" + name + ":PointMovement" for name, *_ in POINTS],
+        chainSolver=["#" + bone_paths[end] + ":FabrikSolver" for end in SOLVERS],
+        current=["#" + bone_paths[name] for name in current],
+        target=["#Ragdoll/Rag" + name for name in ragdoll_bones],
+        animTransform=["#Reference/RefBody" + bone_paths[name][len("Body"):] for name in current],
+        ragdoll="#Ragdoll", player="#Body", sweatParticle="#Sweat",
+        myShadow="#Shadow:PlayerShadow", anim="#:Animator")
+    celebration = component("Animator", enabled=False, defaultState="Cheer",
+                            states=[rig.cheer_clip(bone_paths)])
+    return node("Hero", components=[player_movement, celebration],
+                children=[body, node("Points", children=points), node("Poles", children=poles),
+                          ragdoll, reference, shadow, sweat])
+
+
+# ----------------------------------------------------------------------------- walls
+
+def solid_cells(holes, width, height):
+    """Cells of the wall grid that stay solid: those clear of every grown capsule."""
+    cols = int(round(width / CELL))
+    rows = int(round(height / CELL))
+    solid = [[True] * cols for _ in range(rows)]
+    for (a, b, radius) in holes:
+        c_lo = max(0, int((min(a[0], b[0]) - radius + width / 2) / CELL) - 1)
+        c_hi = min(cols, int((max(a[0], b[0]) + radius + width / 2) / CELL) + 2)
+        r_lo = max(0, int((min(a[1], b[1]) - radius) / CELL) - 1)
+        r_hi = min(rows, int((max(a[1], b[1]) + radius) / CELL) + 2)
+        for r in range(r_lo, r_hi):
+            for c in range(c_lo, c_hi):
+                if not solid[r][c]:
+                    continue
+                x0 = -width / 2 + c * CELL
+                y0 = r * CELL
+                if rect_segment_distance(x0, y0, x0 + CELL, y0 + CELL, a, b) < radius:
+                    solid[r][c] = False
+    return solid
+
+
+def point_segment_distance(px, py, a, b):
+    dx, dy = b[0] - a[0], b[1] - a[1]
+    denom = dx * dx + dy * dy
+    t = 0.0 if denom == 0 else max(0.0, min(1.0, ((px - a[0]) * dx + (py - a[1]) * dy) / denom))
+    return math.hypot(px - (a[0] + dx * t), py - (a[1] + dy * t))
+
+
+def rect_segment_distance(x0, y0, x1, y1, a, b):
+    """Exact distance between an axis-aligned rectangle and a 2D segment."""
+    def inside(p):
+        return x0 <= p[0] <= x1 and y0 <= p[1] <= y1
+    if inside(a) or inside(b):
+        return 0.0
+    corners = [(x0, y0), (x1, y0), (x1, y1), (x0, y1)]
+    edges = list(zip(corners, corners[1:] + corners[:1]))
+    if any(segments_cross(a, b, c, d) for c, d in edges):
+        return 0.0
+    best = min(point_segment_distance(cx, cy, a, b) for cx, cy in corners)
+    for p in (a, b):
+        dx = max(x0 - p[0], 0, p[0] - x1)
+        dy = max(y0 - p[1], 0, p[1] - y1)
+        best = min(best, math.hypot(dx, dy))
+    return best
+
+
+def segments_cross(p, q, r, s):
+    def orient(a, b, c):
+        return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0])
+    d1, d2 = orient(r, s, p), orient(r, s, q)
+    d3, d4 = orient(p, q, r), orient(p, q, s)
+    return d1 * d2 < 0 and d3 * d4 < 0
+
+
+def merge_boxes(solid, width):
+    """Row runs of solid cells merged with identical runs above them into boxes."""
+    rows = len(solid)
+    runs = []
+    for r in range(rows):
+        c = 0
+        row = solid[r]
+        while c < len(row):
+            if row[c]:
+                start = c
+                while c < len(row) and row[c]:
+                    c += 1
+                runs.append((r, start, c))
+            else:
+                c += 1
+    boxes = []
+    open_boxes = {}
+    for r in range(rows + 1):
+        current = {(s, e) for (rr, s, e) in runs if rr == r}
+        for key in list(open_boxes):
+            if key not in current:
+                boxes.append((key[0], key[1], open_boxes.pop(key), r))
+        for key in current:
+            open_boxes.setdefault(key, r)
+    result = []
+    for (c0, c1, r0, r1) in sorted(boxes, key=lambda b: (b[2], b[0])):
+        x0 = -width / 2 + c0 * CELL
+        x1 = -width / 2 + c1 * CELL
+        result.append(((x0 + x1) / 2, (r0 + r1) * CELL / 2, x1 - x0, (r1 - r0) * CELL))
+    return result
+
+
+def wall_template(name, z, figures, width):
+    """figures: list of (x offset, posed rig) for the characters this wall must let through."""
+    holes = []
+    targets = []
+    for (x, posed) in figures:
+        for (a, b, radius) in posed.silhouette():
+            holes.append(((a[0] + x, a[1]), (b[0] + x, b[1]), radius + HOLE_MARGIN))
+        for point in posed.targets():
+            targets.append((point[0] + x, point[1]))
+    boxes = merge_boxes(solid_cells(holes, width, WALL_HEIGHT), width)
+    # The wall faces the characters: its forward is -Z, so local x runs the other way.
+    parts = [node("Block%d" % i, (-cx, cy, 0), tag="Wall", components=[
+        component("BoxCollider", size=vec((w, h, WALL_DEPTH)))])
+        for i, (cx, cy, w, h) in enumerate(boxes)]
+    hits = [node("Target%d" % i, (-tx, ty, 0), components=[
+        component("SphereCollider", isTrigger=True, radius=TARGET_RADIUS),
+        component("WallHitbox")]) for i, (tx, ty) in enumerate(targets)]
+    return node(name, (0, 0, z), rotation=(0, 180, 0), components=[
+        component("WallMovement"),
+        component("BoxCollider", isTrigger=True, center=[0, 0.05, 0], size=[0.2, 0.1, 0.1])],
+        children=parts + hits)
+
+
+def stage_template(number, spec, rig):
+    two = spec.get("players", 1) == 2
+    xs = [-TWO_PLAYER_X, TWO_PLAYER_X] if two else [0.0]
+    width = WALL_WIDTH_TWO if two else WALL_WIDTH
+    walls = []
+    z = FIRST_WALL_Z
+    for i, wall in enumerate(spec["walls"]):
+        poses = wall if isinstance(wall, list) else [wall] * len(xs)
+        figures = []
+        for x, pose_name in zip(xs, poses):
+            try:
+                figures.append((x, rig.pose(stages.POSES[pose_name])))
+            except PoseError as e:
+                raise SystemExit("stage %d wall %d pose %s: %s" % (number, i + 1, pose_name, e))
+        walls.append(wall_template("Wall%d" % (i + 1), z, figures, width))
+        z += spec["spacing"]
+    heroes = [{"use": "Prefabs/Characters/Hero", "name": "Hero%d" % (i + 1),
+               "transform": {"position": vec((x, 0, 0))}} for i, x in enumerate(xs)]
+    coins = [node("Coin%d" % (i + 1), c, components=[
+        component("SphereCollider", isTrigger=True, radius=0.18),
+        component("CoinBehaviour", isRotate=True, Yaxis=True, m_RotationPower=120.0)])
+        for i, c in enumerate(spec.get("coins", []))]
+    floor = node("Floor", (0, -0.05, 10), components=[
+        component("BoxCollider", size=[14, 0.1, 40])])
+    check = node("CheckLine", (0, 1.5, CHECK_Z), tag="WallCheck", components=[
+        component("BoxCollider", isTrigger=True, size=[14, 3, 0.2])])
+    controller = component("StageMovement", wallSpeed=spec["speed"],
+                           wallBoostSpeed=spec["boost"],
+                           walls=["#Walls/Wall%d" % (i + 1) for i in range(len(walls))])
+    return node("Stage%d" % number, components=[component("LevelController"), controller],
+                children=[floor, check] + heroes + [node("Walls", children=walls)] + coins)
+
+
+# ----------------------------------------------------------------------------- output
+
+def render(obj):
+    return json.dumps(obj, indent=1, separators=(",", ": ")) + "\n"
+
+
+def outputs():
+    rig = Rig()
+    files = {os.path.join(ASSETS, "Prefabs", "Characters", "Hero.json"): hero_template(rig)}
+    for number, spec in enumerate(stages.STAGES, start=1):
+        path = os.path.join(ASSETS, "Prefabs", "Stages", "Stage%d.json" % number)
+        files[path] = stage_template(number, spec, rig)
+    return {path: render(obj) for path, obj in files.items()}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--check", action="store_true", help="compare instead of writing")
+    args = parser.parse_args()
+    different = []
+    for path, text in outputs().items():
+        if args.check:
+            try:
+                with open(path, encoding="utf-8") as f:
+                    if f.read() != text:
+                        different.append(path)
+            except OSError:
+                different.append(path)
+        else:
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8", newline="\n") as f:
+                f.write(text)
+    if different:
+        for path in different:
+            print("differs from the generator: " + os.path.relpath(path, ROOT))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
