@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,12 @@ GameObject& BuildWalls(TestContext& ctx, bool compound) {
   return stage;
 }
 
+engine::PhysicsWorld& World(TestContext& ctx) {
+  engine::PhysicsWorld* world = ctx.engine().FindSystem<engine::PhysicsWorld>();
+  if (!world) std::abort();  // every engine has one
+  return *world;
+}
+
 struct Part {
   GameObject* object;
   glm::vec3 position;
@@ -96,16 +103,16 @@ std::vector<Part> BuildRagdoll(TestContext& ctx, float lift) {
   Cone(spine, hips, {0, -0.2f, 0}, {0, 1, 0});
   Cone(head, spine, {0, -0.15f, 0}, {0, 1, 0});
   for (float side : {-1.f, 1.f}) {
-    GameObject& upper = Limb(ctx, p, "upperArm", up + glm::vec3(0.4f * side, 1.5f, 0), 0.07f,
-                             0.4f, 0);
-    GameObject& lower = Limb(ctx, p, "lowerArm", up + glm::vec3(0.8f * side, 1.5f, 0), 0.06f,
-                             0.4f, 0);
+    GameObject& upper =
+        Limb(ctx, p, "upperArm", up + glm::vec3(0.4f * side, 1.5f, 0), 0.07f, 0.4f, 0);
+    GameObject& lower =
+        Limb(ctx, p, "lowerArm", up + glm::vec3(0.8f * side, 1.5f, 0), 0.06f, 0.4f, 0);
     Cone(upper, spine, {-0.2f * side, 0, 0}, {side, 0, 0});
     Hinge(lower, upper, {-0.2f * side, 0, 0}, {0, 1, 0});
-    GameObject& thigh = Limb(ctx, p, "thigh", up + glm::vec3(0.12f * side, 0.6f, 0), 0.08f,
-                             0.45f, 1);
-    GameObject& shin = Limb(ctx, p, "shin", up + glm::vec3(0.12f * side, 0.15f, 0), 0.07f,
-                            0.45f, 1);
+    GameObject& thigh =
+        Limb(ctx, p, "thigh", up + glm::vec3(0.12f * side, 0.6f, 0), 0.08f, 0.45f, 1);
+    GameObject& shin =
+        Limb(ctx, p, "shin", up + glm::vec3(0.12f * side, 0.15f, 0), 0.07f, 0.45f, 1);
     Cone(thigh, hips, {0, 0.22f, 0}, {0, -1, 0});
     Hinge(shin, thigh, {0, 0.22f, 0}, {1, 0, 0});
   }
@@ -128,7 +135,7 @@ void StepMovingScene(benchmark::State& state, bool compound) {
   TestContext ctx;
   GameObject& stage = BuildWalls(ctx, compound);
   std::vector<Part> ragdoll = BuildRagdoll(ctx, 0.5f);
-  auto& world = *ctx.engine().FindSystem<engine::PhysicsWorld>();
+  engine::PhysicsWorld& world = World(ctx);
   ctx.Frames(2);
   int step = 0;
   for (auto _ : state) {
@@ -159,7 +166,7 @@ void BM_PhysicsStep_400StillColliders_RestingRagdoll(benchmark::State& state) {
   TestContext ctx;
   BuildWalls(ctx, false);
   BuildRagdoll(ctx, 0.f);
-  auto& world = *ctx.engine().FindSystem<engine::PhysicsWorld>();
+  engine::PhysicsWorld& world = World(ctx);
   ctx.Run(6.0);
   for (auto _ : state) world.FixedStep(0.02);
   state.counters["colliders"] = static_cast<double>(world.colliderCount());

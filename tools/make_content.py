@@ -74,8 +74,10 @@ def bone_tree(rig, prefix, make_components):
     def build(name):
         bone = BONES[name]
         kids = [build(child) for child in rig.children(name)]
-        return node(name, bone.offset, components=make_components(name) or None,
-                    children=kids or None)
+        parts = make_components(name) or None
+        has_collider = parts and any(p["type"].endswith("Collider") for p in parts)
+        return node(name, bone.offset, components=parts, children=kids or None,
+                    tag="Player" if has_collider else None)
     return build(prefix)
 
 
@@ -119,6 +121,8 @@ POINTS = [
 ]
 
 BODY_POINT_HEIGHT = 1.05
+# In front of the belly, so a touch there meets the point before the body's own colliders.
+BODY_POINT_DEPTH = -0.3
 HEIGHT_LIMIT = 0.35
 POINT_RADIUS = 0.14
 
@@ -139,11 +143,12 @@ def hero_template(rig):
         return parts
 
     body = bone_tree(rig, "Body", posed_parts)
-    body["children"].append(node("BodyRest", (0, BODY_POINT_HEIGHT, 0.0)))
+    body["children"].append(node("BodyRest", (0, BODY_POINT_HEIGHT, BODY_POINT_DEPTH)))
 
     points = []
     for i, (name, bone, kind, min_y) in enumerate(POINTS):
-        position = rest["Body"] + [0, BODY_POINT_HEIGHT, 0] if kind == "ALL" else rest[bone]
+        position = rest["Body"] + [0, BODY_POINT_HEIGHT, BODY_POINT_DEPTH] if kind == "ALL" \
+            else rest[bone]
         fields = {"boneObject": "#" + bone_paths[bone], "moveType": kind, "minY": min_y}
         if kind == "ALL":
             fields["moveAllBoneObject"] = "#" + bone_paths["Body"] + "/BodyRest"
@@ -292,22 +297,24 @@ def wall_template(name, z, figures, width):
     """figures: list of (x offset, posed rig) for the characters this wall must let through."""
     holes = []
     targets = []
-    for (x, posed) in figures:
+    for figure, (x, posed) in enumerate(figures):
         for (a, b, radius) in posed.silhouette():
             holes.append(((a[0] + x, a[1]), (b[0] + x, b[1]), radius + HOLE_MARGIN))
-        for point in posed.targets():
-            targets.append((point[0] + x, point[1]))
+        suffix = "" if len(figures) == 1 else str(figure + 1)
+        for kind, point in posed.targets():
+            targets.append(("Target" + kind + suffix, point[0] + x, point[1]))
     boxes = merge_boxes(solid_cells(holes, width, WALL_HEIGHT), width)
     # The wall faces the characters: its forward is -Z, so local x runs the other way.
     parts = [node("Block%d" % i, (-cx, cy, 0), tag="Wall", components=[
         component("BoxCollider", size=vec((w, h, WALL_DEPTH)))])
         for i, (cx, cy, w, h) in enumerate(boxes)]
-    hits = [node("Target%d" % i, (-tx, ty, 0), components=[
+    hits = [node(target, (-tx, ty, 0), components=[
         component("SphereCollider", isTrigger=True, radius=TARGET_RADIUS),
-        component("WallHitbox")]) for i, (tx, ty) in enumerate(targets)]
+        component("WallHitbox")]) for target, tx, ty in targets]
     return node(name, (0, 0, z), rotation=(0, 180, 0), components=[
         component("WallMovement"),
-        component("BoxCollider", isTrigger=True, center=[0, 0.05, 0], size=[0.2, 0.1, 0.1])],
+        # Meets the stage's check line once per pass, high above anything it could touch.
+        component("BoxCollider", center=[0, WALL_HEIGHT - 0.1, 0], size=[0.2, 0.1, 0.1])],
         children=parts + hits)
 
 
@@ -335,8 +342,10 @@ def stage_template(number, spec, rig):
         for i, c in enumerate(spec.get("coins", []))]
     floor = node("Floor", (0, -0.05, 10), components=[
         component("BoxCollider", size=[14, 0.1, 40])])
-    check = node("CheckLine", (0, 1.5, CHECK_Z), tag="WallCheck", components=[
-        component("BoxCollider", isTrigger=True, size=[14, 3, 0.2])])
+    # Only as tall as the strip the walls' check boxes run through, so that touches aimed at
+    # the characters from the camera pass beneath it.
+    check = node("CheckLine", (0, WALL_HEIGHT - 0.1, CHECK_Z), tag="WallCheck", components=[
+        component("BoxCollider", isTrigger=True, size=[14, 0.4, 0.2])])
     controller = component("StageMovement", wallSpeed=spec["speed"],
                            wallBoostSpeed=spec["boost"],
                            walls=["#Walls/Wall%d" % (i + 1) for i in range(len(walls))])

@@ -147,7 +147,8 @@ class Posed:
         return out
 
     def targets(self):
-        return list(self.target_points)
+        """(name, (x, y)) for the hands, feet and head, named after the drag point that fits."""
+        return list(zip(("HandL", "HandR", "FootL", "FootR", "Head"), self.target_points))
 
 
 class Rig:

@@ -11,6 +11,7 @@
 #include "app/Dump.h"
 #include "app/GameTypes.h"
 #include "platform/AssetStore.h"
+#include "platform/InputSystem.h"
 #include "platform/Engine.h"
 #include "platform/Objects.h"
 #include "platform/Template.h"
@@ -68,6 +69,9 @@ bool GameApp::Init(std::string& error) {
     error = "cannot build the game scene (see the log)";
     return false;
   }
+  if (options_.autoplay) {
+    autoplayer_ = std::make_unique<Autoplayer>(*engine_, options_.seedSet ? options_.seed : 1);
+  }
   return true;
 }
 
@@ -92,13 +96,46 @@ bool GameApp::LoadInput(std::string& error) {
     return false;
   }
   script_ = std::move(parsed.events);
+  std::string expandError;
+  expanded_ = ExpandInputEvents(script_, engine_->clock().virtualFrameDelta(), &expandError);
+  if (!expandError.empty()) {
+    error = options_.inputFile + ": " + expandError;
+    return false;
+  }
   return true;
+}
+
+void GameApp::FeedScript() {
+  auto* input = engine_->FindSystem<engine::InputSystem>();
+  double now = engine_->clock().realtimeSinceStartup();
+  // An event belongs to the frame that starts closest to its time.
+  double due = now + engine_->clock().virtualFrameDelta() * 0.5;
+  while (input && nextEvent_ < expanded_.size() && expanded_[nextEvent_].time <= due) {
+    const InputEvent& e = expanded_[nextEvent_++];
+    using Kind = engine::PointerEvent::Kind;
+    switch (e.kind) {
+      case InputEvent::Kind::Back:
+        input->InjectBack();
+        break;
+      case InputEvent::Kind::Down:
+        input->Inject({Kind::Down, 0, e.x, e.y});
+        break;
+      case InputEvent::Kind::Up:
+        input->Inject({Kind::Up, 0, e.x, e.y});
+        break;
+      default:
+        input->Inject({Kind::Move, 0, e.x, e.y});
+        break;
+    }
+  }
 }
 
 int GameApp::Run() {
   engine::Clock& clock = engine_->clock();
   while (!engine_->quitRequested() &&
          (options_.runSeconds < 0 || clock.realtimeSinceStartup() + 1e-9 < options_.runSeconds)) {
+    FeedScript();
+    if (autoplayer_) autoplayer_->Tick();
     engine_->StepVirtual();
   }
   Finish();
@@ -108,7 +145,7 @@ int GameApp::Run() {
 void GameApp::Finish() {
   if (!options_.recordFile.empty()) {
     std::ofstream out(options_.recordFile, std::ios::binary | std::ios::trunc);
-    out << FormatInputScript(script_);
+    out << FormatInputScript(autoplayer_ ? autoplayer_->injected() : script_);
     if (!out) engine_->log().Error("cannot write recorded input " + options_.recordFile);
   }
   if (!options_.dumpFile.empty()) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Autoplayer.h"
 #include "app/CommandLine.h"
 #include "app/InputScript.h"
 
@@ -23,17 +24,23 @@ class GameApp {
   // Runs until quit or until the run time is over; returns the exit code.
   int Run();
   engine::Engine& engine() { return *engine_; }
+  Autoplayer* autoplayer() { return autoplayer_.get(); }
 
   static std::string DefaultDataDir();
   static std::string DefaultAssetsDir();
 
  private:
   bool LoadInput(std::string& error);
+  // Injects the script's events that are due by the coming frame.
+  void FeedScript();
   void Finish();
 
   Options options_;
   std::unique_ptr<engine::Engine> engine_;
   std::vector<InputEvent> script_;
+  std::vector<InputEvent> expanded_;
+  size_t nextEvent_ = 0;
+  std::unique_ptr<Autoplayer> autoplayer_;
 };
 
 // The whole program: parse, run, exit code (2 for a bad command line).

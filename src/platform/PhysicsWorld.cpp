@@ -47,8 +47,8 @@ glm::vec3 ToGlm(const btVector3& v) {
   return {static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z())};
 }
 glm::quat ToGlm(const btQuaternion& q) {
-  return glm::quat(static_cast<float>(q.w()), static_cast<float>(q.x()),
-                   static_cast<float>(q.y()), static_cast<float>(q.z()));
+  return glm::quat(static_cast<float>(q.w()), static_cast<float>(q.x()), static_cast<float>(q.y()),
+                   static_cast<float>(q.z()));
 }
 
 bool Finite(const glm::vec3& v) {
@@ -308,8 +308,7 @@ struct PhysicsWorld::PendingEvent {
   glm::vec3 relativeVelocity{0.f};
 };
 
-PhysicsWorld::PhysicsWorld(Engine& engine)
-    : engine_(engine), bullet_(std::make_unique<Bullet>()) {
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), bullet_(std::make_unique<Bullet>()) {
   bullet_->world.setGravity(ToBt(gravity_));
   // Parked objects have not moved, so their bounds still hold.
   bullet_->world.setForceUpdateAllAabbs(false);
@@ -674,8 +673,8 @@ bool PhysicsWorld::BuildShape(ColliderEntry& e) {
   switch (spec.kind) {
     case Collider::ShapeKind::Box: {
       if (!(spec.size.x > 0 && spec.size.y > 0 && spec.size.z > 0)) {
-        note("has size " + Vec(spec.size) + "; every side must be positive, so a side is at least " +
-             Num(kMinSize));
+        note("has size " + Vec(spec.size) +
+             "; every side must be positive, so a side is at least " + Num(kMinSize));
       }
       const glm::vec3 size(AtLeastMin(spec.size.x), AtLeastMin(spec.size.y),
                            AtLeastMin(spec.size.z));
@@ -698,7 +697,8 @@ bool PhysicsWorld::BuildShape(ColliderEntry& e) {
     case Collider::ShapeKind::Capsule: {
       int axis = spec.direction;
       if (axis < 0 || axis > 2) {
-        note("has direction " + std::to_string(axis) + "; it must be 0, 1 or 2 (X, Y, Z), so Y is used");
+        note("has direction " + std::to_string(axis) +
+             "; it must be 0, 1 or 2 (X, Y, Z), so Y is used");
         axis = 1;
       }
       const float radius = AtLeastMin(spec.radius);
@@ -711,8 +711,9 @@ bool PhysicsWorld::BuildShape(ColliderEntry& e) {
              ", so it is taken as a sphere");
       }
       if (!(height >= 2 * radius)) height = 2 * radius;
-      const float across = axis == 0 ? std::max(s.y, s.z) : axis == 1 ? std::max(s.x, s.z)
-                                                                      : std::max(s.x, s.y);
+      const float across = axis == 0   ? std::max(s.y, s.z)
+                           : axis == 1 ? std::max(s.x, s.z)
+                                       : std::max(s.x, s.y);
       const float r = AtLeastMin(radius * across);
       const float length = std::max(height * s[axis] - 2 * r, 0.f);
       if (axis == 0) {
@@ -806,6 +807,7 @@ void PhysicsWorld::SyncColliders() {
         e.localPose = local;
         b.aabbStale = true;
         b.movedStep = step_;
+        if (!b.kinematic) b.body->activate(true);
       }
       continue;
     }
@@ -862,8 +864,8 @@ void PhysicsWorld::SyncBodies() {
       MarkBodyDirty(b);
       continue;
     }
-    if (!Same(rb.mass, b.mass) || !Same(rb.drag, b.drag) ||
-        !Same(rb.angularDrag, b.angularDrag) || rb.useGravity != b.useGravity) {
+    if (!Same(rb.mass, b.mass) || !Same(rb.drag, b.drag) || !Same(rb.angularDrag, b.angularDrag) ||
+        rb.useGravity != b.useGravity) {
       ApplyBodySettings(b);
       if (!b.kinematic) b.body->activate(true);
     }
@@ -932,8 +934,9 @@ void PhysicsWorld::TryBuildJoint(JointEntry& j) {
   if (joint.connectedBody.id().valid()) {
     Rigidbody* other = joint.connectedBody.get();
     if (!other) {
-      WarnJoint(j, what + " is connected to a Rigidbody that no longer exists; the joint does "
-                          "nothing");
+      WarnJoint(j, what +
+                       " is connected to a Rigidbody that no longer exists; the joint does "
+                       "nothing");
       return;
     }
     if (!other->entry_ || !other->entry_->primary) {
@@ -953,13 +956,15 @@ void PhysicsWorld::TryBuildJoint(JointEntry& j) {
     const Transform& t = joint.transform();
     glm::vec3 anchor = t.TransformPoint(joint.anchor);
     if (!Finite(anchor)) {
-      WarnJointSetup(j, what + " has anchor " + Vec(joint.anchor) + "; the object's origin is used");
+      WarnJointSetup(j,
+                     what + " has anchor " + Vec(joint.anchor) + "; the object's origin is used");
       anchor = t.position();
     }
     glm::vec3 axis = joint.axis;
     const float length = glm::length(axis);
     if (!(length > 1e-6f) || !std::isfinite(length)) {
-      WarnJointSetup(j, what + " has axis " + Vec(joint.axis) + ", which has no direction; X is used");
+      WarnJointSetup(j,
+                     what + " has axis " + Vec(joint.axis) + ", which has no direction; X is used");
       axis = glm::vec3(1, 0, 0);
     }
     const btTransform poseA = a->body->getWorldTransform();
@@ -974,8 +979,8 @@ void PhysicsWorld::TryBuildJoint(JointEntry& j) {
                      axisLocal.z());
     } else {
       // The cone-twist joint twists about the frame's X axis.
-      basis.setValue(axisLocal.x(), p.x(), q.x(), axisLocal.y(), p.y(), q.y(), axisLocal.z(),
-                     p.z(), q.z());
+      basis.setValue(axisLocal.x(), p.x(), q.x(), axisLocal.y(), p.y(), q.y(), axisLocal.z(), p.z(),
+                     q.z());
     }
     j.frameA = btTransform(basis, poseA.invXform(ToBt(anchor)));
     j.frameB = b ? b->body->getWorldTransform().inverse() * poseA * j.frameA : poseA * j.frameA;
@@ -994,12 +999,12 @@ void PhysicsWorld::TryBuildJoint(JointEntry& j) {
       float hi = hinge->limitMax;
       if (!std::isfinite(lo) || !std::isfinite(hi)) {
         WarnJointSetup(j, what + " has limits " + Num(lo) + " to " + Num(hi) +
-                         " degrees, which are not numbers; the joint turns freely");
+                              " degrees, which are not numbers; the joint turns freely");
         lo = -180.f;
         hi = 180.f;
       } else if (lo > hi) {
         WarnJointSetup(j, what + " has limits " + Num(lo) + " to " + Num(hi) +
-                         " degrees, the wrong way round; they are swapped");
+                              " degrees, the wrong way round; they are swapped");
         std::swap(lo, hi);
       }
       lo = std::clamp(lo, -180.f, 180.f);
@@ -1012,9 +1017,9 @@ void PhysicsWorld::TryBuildJoint(JointEntry& j) {
     float spans[3] = {cone->swingSpan1, cone->swingSpan2, cone->twistSpan};
     for (float& span : spans) {
       if (!(span >= 0) || !std::isfinite(span)) {
-        WarnJointSetup(j, what + " has spans " + Num(cone->swingSpan1) + ", " + Num(cone->swingSpan2) +
-                         ", " + Num(cone->twistSpan) +
-                         " degrees; each must be a number from 0 to 180, so 0 is used");
+        WarnJointSetup(j, what + " has spans " + Num(cone->swingSpan1) + ", " +
+                              Num(cone->swingSpan2) + ", " + Num(cone->twistSpan) +
+                              " degrees; each must be a number from 0 to 180, so 0 is used");
         span = 0.f;
       }
       span = std::min(span, 180.f);
@@ -1160,10 +1165,9 @@ void PhysicsWorld::CollectEvents() {
   events_.clear();
   eventContacts_.clear();
   if (!records_.empty()) {
-    std::sort(records_.begin(), records_.end(),
-              [](const ContactRecord& x, const ContactRecord& y) {
-                return x.key != y.key ? x.key < y.key : x.order < y.order;
-              });
+    std::sort(records_.begin(), records_.end(), [](const ContactRecord& x, const ContactRecord& y) {
+      return x.key != y.key ? x.key < y.key : x.order < y.order;
+    });
   }
   for (size_t begin = 0; begin < records_.size();) {
     size_t end = begin + 1;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "GameplayWorld.h"
 #include "platform/SphereCollider.h"
@@ -19,6 +21,11 @@ glm::quat Turn(const glm::vec3& axis, float degrees) {
   return glm::angleAxis(glm::radians(degrees), axis);
 }
 
+float DegreesBetween(const glm::quat& a, const glm::quat& b) {
+  float d = std::min(1.f, std::abs(glm::dot(glm::normalize(a), glm::normalize(b))));
+  return glm::degrees(2.f * std::acos(d));
+}
+
 TEST(CoinBehaviour, SpinsAboutItsChosenOwnAxesInOrderAtItsPower) {
   const SpinCase cases[] = {{true, false, true, false, false}, {true, false, true, false, true},
                             {true, true, true, true, false}, {false, true, true, true, false}};
@@ -29,21 +36,30 @@ TEST(CoinBehaviour, SpinsAboutItsChosenOwnAxesInOrderAtItsPower) {
     coin.Xaxis = c.x;
     coin.Yaxis = c.y;
     coin.Zaxis = c.z;
+    coin.m_RotationPower = 90;
     coin.m_OtherDirection = c.otherWay;
     w.Frames(30);
-    EXPECT_EQ(coin.m_RotationPower, c.otherWay ? -5.f : 5.f);
+    EXPECT_EQ(coin.m_RotationPower, c.otherWay ? -90.f : 90.f);
 
-    // 29 frames of turning: the first frame starts the coin.
+    // Every frame turns about x, then the new y, then the newer z.
     const float step = coin.m_RotationPower / 60.f;
     glm::quat expected(1, 0, 0, 0);
-    for (int i = 0; i < 29 && c.rotate; ++i) {
+    for (int i = 0; i < 30 && c.rotate; ++i) {
       if (c.x) expected = expected * Turn({1, 0, 0}, step);
       if (c.y) expected = expected * Turn({0, 1, 0}, step);
       if (c.z) expected = expected * Turn({0, 0, 1}, step);
     }
     glm::quat got = coin.transform().rotation();
-    EXPECT_NEAR(std::abs(glm::dot(got, expected)), 1.f, 1e-5f);
+    EXPECT_LT(DegreesBetween(got, expected), 0.1f);
   }
+}
+
+TEST(CoinBehaviour, TheOtherDirectionTurnsTheDefaultPowerRound) {
+  GameplayWorld w;
+  auto& coin = w.ctx().Add<CoinBehaviour>("coin");
+  coin.m_OtherDirection = true;
+  w.Frames(3);
+  EXPECT_EQ(coin.m_RotationPower, -5.f);
 }
 
 TEST(CoinBehaviour, ABodyTouchBurstsTheCoinAndAnyOtherTouchLeavesIt) {

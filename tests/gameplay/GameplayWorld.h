@@ -1,7 +1,6 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,7 +47,16 @@ class GameplayWorld {
  public:
   static constexpr int kMarkers = 20;
 
-  explicit GameplayWorld(uint64_t seed = 7, std::string assets = POSEWALL_TEST_DATA "/gameplay") {
+  // The fixture content: tests/data/gameplay of this repository.
+  static std::string FixtureDir() {
+#ifdef POSEWALL_TEST_DATA
+    return POSEWALL_TEST_DATA "/gameplay";
+#else
+    return (std::filesystem::path(POSEWALL_ASSET_DIR).parent_path() / "tests/data/gameplay").string();
+#endif
+  }
+
+  explicit GameplayWorld(uint64_t seed = 7, std::string assets = FixtureDir()) {
     engine::EngineConfig config = engine::testing::TestContext::DefaultConfig();
     config.assetsDir = std::move(assets);
     config.seed = seed;

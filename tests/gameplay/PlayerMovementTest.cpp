@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "GameplayWorld.h"
@@ -19,7 +21,8 @@ using gameplay_testing::GameplayWorld;
 
 float Distance(const glm::vec3& a, const glm::vec3& b) { return glm::distance(a, b); }
 float Angle(const glm::quat& a, const glm::quat& b) {
-  return glm::degrees(glm::angle(glm::normalize(a) * glm::inverse(glm::normalize(b))));
+  float d = std::min(1.f, std::abs(glm::dot(glm::normalize(a), glm::normalize(b))));
+  return glm::degrees(2.f * std::acos(d));
 }
 
 struct WiringCase {

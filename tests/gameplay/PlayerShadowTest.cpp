@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "GameplayWorld.h"
 
 namespace {
@@ -24,8 +26,8 @@ class PlayerShadowTest : public ::testing::Test {
       EXPECT_NEAR(at.x, from.x, 1e-4f) << i;
       EXPECT_NEAR(at.y, from.y, 1e-4f) << i;
       EXPECT_NEAR(at.z, z, 1e-4f) << i;
-      float turn = glm::angle(shadow->bones[i]->rotation() * glm::inverse(player->current[i]->rotation()));
-      EXPECT_NEAR(turn, 0.f, 1e-3f) << i;
+      float same = std::abs(glm::dot(shadow->bones[i]->rotation(), player->current[i]->rotation()));
+      EXPECT_NEAR(same, 1.f, 1e-5f) << i;
     }
   }
   GameplayWorld w;

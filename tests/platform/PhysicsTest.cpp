@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <string>
@@ -84,7 +85,9 @@ Listener& Listen(GameObject& o, Journal& journal) {
 }
 
 PhysicsWorld& World(TestContext& ctx) {
-  return *ctx.engine().FindSystem<PhysicsWorld>();
+  PhysicsWorld* world = ctx.engine().FindSystem<PhysicsWorld>();
+  if (!world) std::abort();  // every engine has one
+  return *world;
 }
 
 // How the moving box is set up: a bare collider, a kinematic body, or a kinematic body whose
@@ -196,8 +199,8 @@ TEST(Physics, WallPieceStrikingALimbTellsBothPartsAndBothBodies) {
   wall.AddComponent<Rigidbody>()->isKinematic = true;
   wall.AddComponent<Pusher>()->velocity = {0, 0, -2};
   Listen(wall, journal);
-  AddBox(Place(ctx, "low", {-1, 1, 5}, &wall), {0.5f, 0.5f, 0.5f});   // meets armL
-  AddBox(Place(ctx, "high", {1, 3, 5}, &wall), {0.5f, 0.5f, 0.5f});   // passes over armR
+  AddBox(Place(ctx, "low", {-1, 1, 5}, &wall), {0.5f, 0.5f, 0.5f});  // meets armL
+  AddBox(Place(ctx, "high", {1, 3, 5}, &wall), {0.5f, 0.5f, 0.5f});  // passes over armR
   Listen(*wall.Find("low"), journal);
   Listen(*wall.Find("high"), journal);
 
@@ -337,6 +340,44 @@ TEST(Physics, JointedChainComesToRestOnTheFloor) {
   ASSERT_EQ(0, ctx.log().Count(LogLevel::Warning, ""));
 }
 
+struct HingeCase {
+  const char* name;
+  bool useLimits;
+  float expectedAngle;  // where the rod comes to rest, degrees about +Z
+};
+
+class HingeToWorld : public ::testing::TestWithParam<HingeCase> {};
+
+// A rod hinged to the world at its left end swings down under gravity: clockwise about +Z,
+// a negative angle, stopped by the lower limit when there is one.
+TEST_P(HingeToWorld, HoldsTheRodAtItsLimitOrLetsItHang) {
+  const HingeCase& c = GetParam();
+  TestContext ctx;
+  GameObject& rod = Place(ctx, "rod", {0.5f, 2, 0});
+  auto* capsule = rod.AddComponent<CapsuleCollider>();
+  capsule->radius = 0.1f;
+  capsule->height = 1.f;
+  capsule->direction = 0;
+  rod.AddComponent<Rigidbody>()->angularDrag = 3.f;
+  auto* hinge = rod.AddComponent<HingeJoint>();
+  hinge->anchor = {-0.5f, 0, 0};
+  hinge->axis = {0, 0, 1};
+  hinge->useLimits = c.useLimits;
+  hinge->limitMin = -10;
+  hinge->limitMax = 45;
+  ctx.Run(5.0);
+  const glm::vec3 along = rod.transform().right();
+  EXPECT_NEAR(glm::degrees(std::atan2(along.y, along.x)), c.expectedAngle, 3.f);
+  // The hinged end stays put.
+  EXPECT_LT(glm::distance(rod.transform().TransformPoint({-0.5f, 0, 0}), glm::vec3(0, 2, 0)),
+            0.02f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, HingeToWorld,
+                         ::testing::Values(HingeCase{"limited", true, -10.f},
+                                           HingeCase{"free", false, -90.f}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 TEST(Physics, RaycastFindsTheNearestColliderAndSkipsTriggersWhenAsked) {
   TestContext ctx;
   AddBox(Place(ctx, "mist", {0, 0, 2}), {1, 1, 1}, true);
@@ -352,9 +393,9 @@ TEST(Physics, RaycastFindsTheNearestColliderAndSkipsTriggersWhenAsked) {
     float distance;
   };
   const Case cases[] = {
-      {{0, 0, 3}, 1e6f, true, "mist", 1.5f},  {{0, 0, 1}, 1e6f, false, "near", 4.5f},
-      {{0, 0, 1}, 4.f, false, nullptr, 0},    {{0, 0, -1}, 1e6f, true, nullptr, 0},
-      {{0, 0, 0}, 1e6f, true, nullptr, 0},    {{0, 0, 1}, -1.f, true, nullptr, 0},
+      {{0, 0, 3}, 1e6f, true, "mist", 1.5f}, {{0, 0, 1}, 1e6f, false, "near", 4.5f},
+      {{0, 0, 1}, 4.f, false, nullptr, 0},   {{0, 0, -1}, 1e6f, true, nullptr, 0},
+      {{0, 0, 0}, 1e6f, true, nullptr, 0},   {{0, 0, 1}, -1.f, true, nullptr, 0},
   };
   for (const Case& c : cases) {
     RaycastHit hit;
@@ -573,13 +614,22 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 INSTANTIATE_TEST_SUITE_P(
     Physics, ImpossibleShape,
     ::testing::Values(
-        BadShape{"zeroBox", [](GameObject& o) { AddBox(o, {0, 1, 1}); }, "BoxCollider on 'odd'"},
-        BadShape{"negativeBox", [](GameObject& o) { AddBox(o, {1, -2, 1}); },
-                 "BoxCollider on 'odd' has size (1, -2, 1)"},
-        BadShape{"nanBox", [](GameObject& o) { AddBox(o, {1, 1, kNaN}); },
+        BadShape{"zeroBox",
+                 [](GameObject& o) {
+                   AddBox(o, {0, 1, 1});
+                 },
                  "BoxCollider on 'odd'"},
-        BadShape{"zeroSphere",
-                 [](GameObject& o) { o.AddComponent<SphereCollider>()->radius = 0; },
+        BadShape{"negativeBox",
+                 [](GameObject& o) {
+                   AddBox(o, {1, -2, 1});
+                 },
+                 "BoxCollider on 'odd' has size (1, -2, 1)"},
+        BadShape{"nanBox",
+                 [](GameObject& o) {
+                   AddBox(o, {1, 1, kNaN});
+                 },
+                 "BoxCollider on 'odd'"},
+        BadShape{"zeroSphere", [](GameObject& o) { o.AddComponent<SphereCollider>()->radius = 0; },
                  "SphereCollider on 'odd' has radius 0"},
         BadShape{"nanSphere",
                  [](GameObject& o) { o.AddComponent<SphereCollider>()->radius = kNaN; },
