@@ -173,4 +173,61 @@ void BM_PhysicsStep_400StillColliders_RestingRagdoll(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStep_400StillColliders_RestingRagdoll);
 
+// About one stage's worth: two posed characters (a kinematic body of eleven capsules each,
+// re-posed every step) and four walls of ten sliding through them, over a floor.
+void BM_PhysicsStep_StageSized(benchmark::State& state) {
+  TestContext ctx;
+  GameObject& floor = ctx.Create("floor");
+  floor.transform().set_position({0, -0.5f, 0});
+  floor.AddComponent<engine::BoxCollider>()->size = {20, 1, 40};
+  std::vector<GameObject*> players;
+  for (float x : {-1.5f, 1.5f}) {
+    GameObject& player = ctx.Create("player");
+    player.transform().set_position({x, 0, 0});
+    player.AddComponent<engine::Rigidbody>()->isKinematic = true;
+    const glm::vec3 limbs[] = {{0, 1, 0},        {0, 1.35f, 0},     {0, 1.75f, 0},
+                               {-0.4f, 1.5f, 0}, {-0.8f, 1.5f, 0},  {0.4f, 1.5f, 0},
+                               {0.8f, 1.5f, 0},  {-0.12f, 0.6f, 0}, {-0.12f, 0.15f, 0},
+                               {0.12f, 0.6f, 0}, {0.12f, 0.15f, 0}};
+    for (const glm::vec3& at : limbs) {
+      GameObject& limb = ctx.Create("limb", &player);
+      limb.transform().set_localPosition(at);
+      auto* capsule = limb.AddComponent<engine::CapsuleCollider>();
+      capsule->radius = 0.08f;
+      capsule->height = 0.4f;
+    }
+    players.push_back(&player);
+  }
+  std::vector<GameObject*> walls;
+  for (int w = 0; w < 4; ++w) {
+    GameObject& wall = ctx.Create("wall");
+    wall.AddComponent<engine::Rigidbody>()->isKinematic = true;
+    for (int i = 0; i < 10; ++i) {
+      GameObject& piece = ctx.Create("piece", &wall);
+      piece.transform().set_localPosition(
+          {-2.1f + 1.05f * static_cast<float>(i % 5), 0.5f + 1.05f * static_cast<float>(i / 5), 0});
+      auto* box = piece.AddComponent<engine::BoxCollider>();
+      box->size = {1, 1, 0.3f};
+      box->isTrigger = i == 7;
+    }
+    walls.push_back(&wall);
+  }
+  engine::PhysicsWorld& world = World(ctx);
+  ctx.Frames(2);
+  int step = 0;
+  for (auto _ : state) {
+    ++step;
+    for (size_t w = 0; w < walls.size(); ++w) {
+      const float z = 10.f - static_cast<float>((step + 60 * static_cast<int>(w)) % 240) * 0.1f;
+      walls[w]->transform().set_position({0, 0, z});
+    }
+    for (GameObject* player : players) {
+      player->transform().set_eulerAngles({0, static_cast<float>(step % 20), 0});
+    }
+    world.FixedStep(0.02);
+  }
+  state.counters["colliders"] = static_cast<double>(world.colliderCount());
+}
+BENCHMARK(BM_PhysicsStep_StageSized);
+
 }  // namespace

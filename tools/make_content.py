@@ -103,7 +103,7 @@ SOLVERS = {
     "HandR": (1, (0.45, 1.1, -0.6)),
     "FootL": (2, (-0.1, 0.6, 1.0)),
     "FootR": (3, (0.1, 0.6, 1.0)),
-    "Head": (8, None),
+    "HeadTop": (8, None),
 }
 
 POINTS = [
@@ -116,15 +116,18 @@ POINTS = [
     ("PointElbowR", "ForearmR", "BONE", 0.0),
     ("PointKneeL", "ShinL", "BONE", 0.0),
     ("PointKneeR", "ShinR", "BONE", 0.0),
-    ("PointHead", "Head", "HEAD", 0.0),
+    # The head point rests on top of the head, so the head tilts about the neck when dragged.
+    ("PointHead", "HeadTop", "HEAD", 0.0),
     ("PointBody", "Body", "ALL", 0.0),
 ]
 
-BODY_POINT_HEIGHT = 1.05
+BODY_POINT_HEIGHT = 0.7
 # In front of the belly, so a touch there meets the point before the body's own colliders.
 BODY_POINT_DEPTH = -0.3
 HEIGHT_LIMIT = 0.35
 POINT_RADIUS = 0.14
+# Smaller, and low between the legs: hands passing in front of the body should not catch it.
+BODY_POINT_RADIUS = 0.1
 
 
 def hero_template(rig):
@@ -159,7 +162,8 @@ def hero_template(rig):
         if solver:
             fields["chainSolver"] = "#" + bone_paths[solver] + ":FabrikSolver"
         points.append(node(name, position, active=not 4 <= i <= 7, components=[
-            component("SphereCollider", isTrigger=True, radius=POINT_RADIUS),
+            component("SphereCollider", isTrigger=True,
+                      radius=BODY_POINT_RADIUS if kind == "ALL" else POINT_RADIUS),
             component("PointMovement", **fields)]))
 
     poles = [node("Pole" + end, pole) for end, (_, pole) in SOLVERS.items() if pole]

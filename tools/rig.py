@@ -234,16 +234,12 @@ class Rig:
         limb("ThighL", "ShinL", "FootL", "footL", (-0.1, 0.6, 1.0), True)
         limb("ThighR", "ShinR", "FootR", "footR", (0.1, 0.6, 1.0), True)
         head_goal = spec.get("head")
-        neck = joints["Neck"]
         if head_goal is not None:
             goal3 = (head_goal[0], head_goal[1], 0.0)
-            if length(sub(goal3, neck)) > 0.2:
+            if length(sub(goal3, joints["Neck"])) > 0.29:
                 raise PoseError("head target out of reach")
-            chain = fabrik([joints["Chest"], neck, joints["Head"]], goal3)
-            joints["Neck"], joints["Head"] = chain[1], chain[2]
-        tilt = sub(joints["Head"], joints["Neck"])
-        unit = scale(tilt, 1 / max(length(tilt), 1e-9))
-        joints["HeadTop"] = add(joints["Head"], scale(unit, 0.22))
+            chain = fabrik([joints["Neck"], joints["Head"], joints["HeadTop"]], goal3)
+            joints["Head"], joints["HeadTop"] = chain[1], chain[2]
         targets.append(lerp(joints["Head"], joints["HeadTop"], 0.5)[:2])
         for s in "LR":
             fore = sub(joints["Hand" + s], joints["Forearm" + s])

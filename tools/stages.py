@@ -1,6 +1,6 @@
 """The table the stages are generated from.
 
-A pose names where the hands, feet and head go (x, y in metres from the hero's feet, +x to the
+A pose names where the hands, feet and the top of the head go (x, y in metres from the hero's feet, +x to the
 hero's right) and how far the whole body is dropped (`body`, negative to crouch). Anything a
 pose leaves out stays where the standing hero has it.
 """
@@ -16,8 +16,8 @@ POSES = {
     "leftLegOut": {"footL": (-0.5, 0.3), "handL": (-0.6, 1.3)},
     "crouch": {"body": -0.45, "handL": (-0.25, 1.45), "handR": (0.25, 1.45)},
     "crouchArmsOut": {"body": -0.4, "handL": (-0.65, 1.05), "handR": (0.65, 1.05)},
-    "leanLeft": {"head": (-0.1, 1.52), "handL": (-0.6, 1.22), "handR": (0.3, 1.9)},
-    "leanRight": {"head": (0.1, 1.52), "handR": (0.6, 1.22), "handL": (-0.3, 1.9)},
+    "leanLeft": {"head": (-0.12, 1.74), "handL": (-0.6, 1.22), "handR": (0.3, 1.9)},
+    "leanRight": {"head": (0.12, 1.74), "handR": (0.6, 1.22), "handL": (-0.3, 1.9)},
     "starJump": {"handL": (-0.55, 1.8), "handR": (0.55, 1.8), "footL": (-0.35, 0.15),
                  "footR": (0.35, 0.15)},
     "tall": {"body": 0.3, "handL": (-0.25, 2.25), "handR": (0.25, 2.25)},

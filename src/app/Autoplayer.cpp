@@ -25,8 +25,8 @@ namespace {
 // Frames a drag takes from press to release, and the pause after a tap.
 constexpr int kDragSteps = 10;
 constexpr int kTapCooldown = 20;
-// The head's target is the middle of the head; its drag point rests at the neck joint.
-constexpr float kHeadCentreAboveJoint = 0.11f;
+// The head's target is the middle of the head; its drag point rests on top of it.
+constexpr float kHeadTopAboveCentre = 0.11f;
 // Smaller height differences come from leaning, not from crouching or rising.
 constexpr float kBodyMoveThreshold = 0.1f;
 constexpr float kCloseEnough = 0.03f;
@@ -199,7 +199,7 @@ void Autoplayer::PlanCharacter(PlayerMovement& character, const std::string& suf
   float bodyY = body->boneObject->transform().position().y;
   uint64_t key = Key(character.id());
   if (!headHeight_.count(key)) {
-    headHeight_[key] = head->boneObject->transform().position().y - bodyY + kHeadCentreAboveJoint;
+    headHeight_[key] = head->boneObject->transform().position().y - bodyY - kHeadTopAboveCentre;
   }
   auto headTarget = targets.find("TargetHead" + suffix);
   float wantedBody = 0.f;
@@ -221,7 +221,7 @@ void Autoplayer::PlanCharacter(PlayerMovement& character, const std::string& suf
     Drag drag;
     drag.point = p;
     drag.destination = target->second;
-    if (slot.index == 8) drag.destination.y -= kHeadCentreAboveJoint;
+    if (slot.index == 8) drag.destination.y += kHeadTopAboveCentre;
     drags_.push_back(drag);
   }
 }

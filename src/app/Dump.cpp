@@ -141,8 +141,8 @@ json BuildDump(engine::Engine& engine) {
   return dump;
 }
 
-bool WriteDump(engine::Engine& engine, const std::string& file, std::string& error) {
-  std::string text = BuildDump(engine).dump(2) + "\n";
+bool WriteDump(const json& dump, const std::string& file, std::string& error) {
+  std::string text = dump.dump(2) + "\n";
   std::filesystem::path target(file);
   std::filesystem::path temp = target;
   temp += ".tmp";

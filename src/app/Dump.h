@@ -10,4 +10,4 @@ class Engine;
 // The state of a run at exit, for tests and tools to read.
 nlohmann::json BuildDump(engine::Engine& engine);
 // Writes the dump to `file` (temporary file, then rename); false with `error` on failure.
-bool WriteDump(engine::Engine& engine, const std::string& file, std::string& error);
+bool WriteDump(const nlohmann::json& dump, const std::string& file, std::string& error);

@@ -150,7 +150,11 @@ void GameApp::Finish() {
   }
   if (!options_.dumpFile.empty()) {
     std::string error;
-    if (!WriteDump(*engine_, options_.dumpFile, error)) engine_->log().Error(error);
+    nlohmann::json dump = BuildDump(*engine_);
+    if (autoplayer_) {
+      dump["autoplay"] = {{"wins", autoplayer_->wins()}, {"losses", autoplayer_->losses()}};
+    }
+    if (!WriteDump(dump, options_.dumpFile, error)) engine_->log().Error(error);
   }
 }
 

@@ -1,6 +1,8 @@
 #include "core/GameManager.h"
 
 #include <cmath>
+#include <memory>
+#include <string>
 
 #include "core/Const.h"
 #include "core/LevelController.h"
@@ -8,7 +10,6 @@
 #include "platform/Analytics.h"
 #include "platform/Application.h"
 #include "platform/Camera.h"
-#include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Objects.h"
 #include "platform/Random.h"
@@ -25,9 +26,13 @@ void GameManager::Reflect(engine::FieldList<GameManager>& f) {
       .Field("height", &GameManager::height);
 }
 
-void GameManager::Awake() { engine::Analytics::Initialize(); }
+void GameManager::Awake() {
+  engine::Analytics::Initialize();
+}
 
-void GameManager::Start() { ApplyFov(height); }
+void GameManager::Start() {
+  ApplyFov(height);
+}
 
 float GameManager::CalcVertivalFOV(float hFOVInDeg, float aspectRatio) {
   float hFOVInRads = hFOVInDeg * 0.017453292f;
@@ -64,7 +69,7 @@ engine::Routine GameManager::LoadLevel(bool /*next*/) {
   Vexo::LogWarning(path);
   ApplyFov(stage >= kFirstWideStage ? kWideHorizontalFov : kDefaultHorizontalFov);
   environment = SpawnStage(path);
-  stageNumber_ = stage;
+  stageNumber_ = environment ? stage : 0;
   co_await engine::WaitForFixedUpdate{};
 
   LevelController* level = environment ? environment->GetComponent<LevelController>() : nullptr;
@@ -114,10 +119,16 @@ engine::Routine GameManager::_FinishGame(bool win) {
   }
 }
 
-void GameManager::AddLatestLevel() { set_Level(userData.level + 1); }
+void GameManager::AddLatestLevel() {
+  set_Level(userData.level + 1);
+}
 
-LevelController* GameManager::levelController() const { return levelController_.get(); }
-void GameManager::set_LevelController(LevelController* value) { levelController_ = value; }
+LevelController* GameManager::levelController() const {
+  return levelController_.get();
+}
+void GameManager::set_LevelController(LevelController* value) {
+  levelController_ = value;
+}
 
 void GameManager::set_Vibrate(bool value) {
   userData.vibrate = value;

@@ -62,7 +62,8 @@ class GameManager : public SingletonComponent<GameManager> {
   int32_t TempMoney = 0;
   bool IsGameplay = false;
   bool IsVictory = false;
-  // The stage number last loaded (0 before the first load), for the dump and tests.
+  // The stage number in play (0 before the first load or after a failed one), for the dump
+  // and tests.
   int stageNumber() const { return stageNumber_; }
   const UserData& record() const { return userData; }
 

@@ -41,6 +41,7 @@ void LevelController::Init() {
   if (StageMovement* stage = stageMovement.get()) {
     stage->StageInit();
   } else {
-    Vexo::LogWarning("stage " + gameObject().name() + " has no active StageMovement; no wall moves");
+    Vexo::LogWarning("stage " + gameObject().name() +
+                     " has no active StageMovement; no wall moves");
   }
 }

@@ -30,7 +30,9 @@ void PointMovement::Reflect(engine::FieldList<PointMovement>& f) {
       .Field("playerShadow", &PointMovement::playerShadow);
 }
 
-void PointMovement::Start() { initialXPos = transform().position().x; }
+void PointMovement::Start() {
+  initialXPos = transform().position().x;
+}
 
 glm::vec3 PointMovement::GetMouseWorldPos() const {
   engine::Camera* cam = engine::Camera::main();

@@ -12,7 +12,9 @@ class Rigidbody;
 
 // Base of the collision shapes. A collider sits at `center` in its object's local space and
 // is scaled by the object's world scale. It moves with the nearest enabled Rigidbody on its own
-// object or above it; without one (or as a trigger) it follows its transform every step.
+// object or above it; without one (or as a trigger) it follows its transform every step. The
+// body is looked up when a collider or a body is enabled or disabled, so moving the object under
+// another body takes effect once it is re-enabled.
 class Collider : public Component {
  public:
   glm::vec3 center{0.f};

@@ -220,7 +220,7 @@ struct PhysicsWorld::ColliderEntry {
   std::unique_ptr<btRigidBody> object;
   btTransform localPose = btTransform::getIdentity();
   // What the shape was built from.
-  Collider::Shape spec;
+  Collider::Shape dimensions;
   glm::vec3 scale{1.f};
   bool shaped = false;
   float thickness = 0.f;
@@ -231,7 +231,7 @@ struct PhysicsWorld::ColliderEntry {
   glm::mat4 matrix{1.f};
   glm::mat4 bodyMatrix{1.f};
   glm::vec3 placedCenter{0.f};
-  Collider::Shape warnedSpec;
+  Collider::Shape warnedDimensions;
   bool warnedAny = false;
   bool warnedPose = false;
 };
@@ -657,10 +657,11 @@ void PhysicsWorld::ApplyBodySettings(BodyEntry& b) {
 
 bool PhysicsWorld::BuildShape(ColliderEntry& e) {
   const Collider& c = *e.collider;
-  const Collider::Shape spec = c.shape();
+  const Collider::Shape declared = c.shape();
   const glm::vec3 scale = c.transform().lossyScale();
-  if (e.shaped && e.shape && Same(spec, e.spec) && SameScale(scale, e.scale)) return false;
-  e.spec = spec;
+  if (e.shaped && e.shape && Same(declared, e.dimensions) && SameScale(scale, e.scale))
+    return false;
+  e.dimensions = declared;
   e.scale = scale;
   e.shaped = true;
 
@@ -670,14 +671,14 @@ bool PhysicsWorld::BuildShape(ColliderEntry& e) {
   };
   glm::vec3 s = glm::abs(scale);
   if (!Finite(s)) s = glm::vec3(1.f);
-  switch (spec.kind) {
+  switch (declared.kind) {
     case Collider::ShapeKind::Box: {
-      if (!(spec.size.x > 0 && spec.size.y > 0 && spec.size.z > 0)) {
-        note("has size " + Vec(spec.size) +
+      if (!(declared.size.x > 0 && declared.size.y > 0 && declared.size.z > 0)) {
+        note("has size " + Vec(declared.size) +
              "; every side must be positive, so a side is at least " + Num(kMinSize));
       }
-      const glm::vec3 size(AtLeastMin(spec.size.x), AtLeastMin(spec.size.y),
-                           AtLeastMin(spec.size.z));
+      const glm::vec3 size(AtLeastMin(declared.size.x), AtLeastMin(declared.size.y),
+                           AtLeastMin(declared.size.z));
       const glm::vec3 half(AtLeastMin(size.x * s.x) * 0.5f, AtLeastMin(size.y * s.y) * 0.5f,
                            AtLeastMin(size.z * s.z) * 0.5f);
       e.shape = std::make_unique<btBoxShape>(ToBt(half));
@@ -685,26 +686,26 @@ bool PhysicsWorld::BuildShape(ColliderEntry& e) {
       break;
     }
     case Collider::ShapeKind::Sphere: {
-      if (!(spec.radius > 0)) {
-        note("has radius " + Num(spec.radius) + "; it must be positive, so " + Num(kMinSize) +
+      if (!(declared.radius > 0)) {
+        note("has radius " + Num(declared.radius) + "; it must be positive, so " + Num(kMinSize) +
              " is used");
       }
-      const float r = AtLeastMin(AtLeastMin(spec.radius) * std::max({s.x, s.y, s.z}));
+      const float r = AtLeastMin(AtLeastMin(declared.radius) * std::max({s.x, s.y, s.z}));
       e.shape = std::make_unique<btSphereShape>(r);
       e.thickness = r;
       break;
     }
     case Collider::ShapeKind::Capsule: {
-      int axis = spec.direction;
+      int axis = declared.direction;
       if (axis < 0 || axis > 2) {
         note("has direction " + std::to_string(axis) +
              "; it must be 0, 1 or 2 (X, Y, Z), so Y is used");
         axis = 1;
       }
-      const float radius = AtLeastMin(spec.radius);
-      float height = spec.height;
-      if (!(spec.radius > 0)) {
-        note("has radius " + Num(spec.radius) + "; it must be positive, so " + Num(kMinSize) +
+      const float radius = AtLeastMin(declared.radius);
+      float height = declared.height;
+      if (!(declared.radius > 0)) {
+        note("has radius " + Num(declared.radius) + "; it must be positive, so " + Num(kMinSize) +
              " is used");
       } else if (!(height >= 2 * radius)) {
         note("has height " + Num(height) + ", less than twice its radius " + Num(radius) +
@@ -727,10 +728,10 @@ bool PhysicsWorld::BuildShape(ColliderEntry& e) {
       break;
     }
   }
-  if (!problem.empty() && (!e.warnedAny || !Same(spec, e.warnedSpec))) {
+  if (!problem.empty() && (!e.warnedAny || !Same(declared, e.warnedDimensions))) {
     engine_.log().Warning(std::string(c.typeName()) + " on '" + c.gameObject().path() + "' " +
                           problem);
-    e.warnedSpec = spec;
+    e.warnedDimensions = declared;
     e.warnedAny = true;
   }
   return true;
@@ -778,7 +779,7 @@ void PhysicsWorld::SyncColliders() {
     }
     const Transform& t = *e.transform;
     const glm::mat4& m = t.localToWorld();
-    const bool sameShape = Same(c.shape(), e.spec);
+    const bool sameShape = Same(c.shape(), e.dimensions);
     const bool samePlace = e.placed && SameMatrix(m, e.matrix) && Same(c.center, e.placedCenter);
     if (e.child) {
       BodyEntry& b = *e.body;

@@ -28,9 +28,12 @@ enum class ForceMode;
 // Each step: colliders without a dynamic body (static ones, kinematic bodies, triggers) are
 // placed where their transforms are, Bullet steps once by exactly dt, dynamic bodies write
 // their pose back to their transforms, then enter events go out for pairs that touch now and
-// did not in the last step. Every object is in one collision group that sees every other, so
-// pairs of transform-driven colliders (walls against the posed body) are reported too; Bullet
-// only skips the response between them.
+// did not in the last step. Solid objects share one collision group that sees every solid and
+// trigger, so pairs of transform-driven colliders (walls against the posed body) are reported
+// too; Bullet only skips the response between them. Triggers do not see each other.
+//
+// Transform-driven objects that stood still since the last step are asleep to Bullet, so bodies
+// resting on them can fall asleep too; a pair of two still objects keeps the contacts it had.
 class PhysicsWorld : public EngineSystem {
  public:
   struct ColliderEntry;

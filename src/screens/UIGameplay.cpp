@@ -1,5 +1,6 @@
 #include "screens/UIGameplay.h"
 
+#include <memory>
 #include <string>
 
 #include "core/Const.h"
@@ -28,7 +29,9 @@ void UIGameplay::Reflect(engine::FieldList<UIGameplay>& f) {
       .Field("ready", &UIGameplay::ready);
 }
 
-engine::Animator* UIGameplay::readyAnimation() const { return readyAnim.get(); }
+engine::Animator* UIGameplay::readyAnimation() const {
+  return readyAnim.get();
+}
 
 void UIGameplay::Start() {
   engine::Ref<UIGameplay> self(this);

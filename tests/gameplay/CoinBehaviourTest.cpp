@@ -27,8 +27,10 @@ float DegreesBetween(const glm::quat& a, const glm::quat& b) {
 }
 
 TEST(CoinBehaviour, SpinsAboutItsChosenOwnAxesInOrderAtItsPower) {
-  const SpinCase cases[] = {{true, false, true, false, false}, {true, false, true, false, true},
-                            {true, true, true, true, false}, {false, true, true, true, false}};
+  const SpinCase cases[] = {{true, false, true, false, false},
+                            {true, false, true, false, true},
+                            {true, true, true, true, false},
+                            {false, true, true, true, false}};
   for (const SpinCase& c : cases) {
     GameplayWorld w;
     auto& coin = w.ctx().Add<CoinBehaviour>("coin");

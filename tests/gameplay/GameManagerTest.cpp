@@ -250,11 +250,13 @@ TEST(GameManager, AMissingStageIsReportedAndLeavesAPlayableEmptyGame) {
   engine::testing::TempAssets empty;
   GameplayWorld w(7, empty.dir().string());
   w.LoadLevel(1);
-  EXPECT_EQ(w.log().Count(LogLevel::Error, "stage template Prefabs/Stages/Stage1 could not be "
-                                           "loaded; there is no stage to play"),
+  EXPECT_EQ(w.log().Count(LogLevel::Error,
+                          "stage template Prefabs/Stages/Stage1 could not be "
+                          "loaded; there is no stage to play"),
             1);
   EXPECT_FALSE(w.game->environment);
   EXPECT_EQ(w.level(), nullptr);
+  EXPECT_EQ(w.game->stageNumber(), 0);
   EXPECT_EQ(w.stageParent->childCount(), 0u);
 
   // Everything that reaches for the stage copes with there being none.
@@ -272,8 +274,9 @@ TEST(GameManager, AStageWithoutItsLevelAssemblyIsNotKept) {
   assets.Write("Prefabs/Stages/Stage1", R"({"name": "Stage1", "children": [{"name": "Wall"}]})");
   GameplayWorld w(7, assets.dir().string());
   w.LoadLevel(1);
-  EXPECT_EQ(w.log().Count(LogLevel::Error, "stage template Prefabs/Stages/Stage1 has no "
-                                           "LevelController on its root; not used"),
+  EXPECT_EQ(w.log().Count(LogLevel::Error,
+                          "stage template Prefabs/Stages/Stage1 has no "
+                          "LevelController on its root; not used"),
             1);
   EXPECT_FALSE(w.game->environment);
   EXPECT_EQ(w.stageParent->childCount(), 0u);

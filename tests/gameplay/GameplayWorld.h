@@ -52,7 +52,8 @@ class GameplayWorld {
 #ifdef POSEWALL_TEST_DATA
     return POSEWALL_TEST_DATA "/gameplay";
 #else
-    return (std::filesystem::path(POSEWALL_ASSET_DIR).parent_path() / "tests/data/gameplay").string();
+    return (std::filesystem::path(POSEWALL_ASSET_DIR).parent_path() / "tests/data/gameplay")
+        .string();
 #endif
   }
 
@@ -83,10 +84,18 @@ class GameplayWorld {
     BuildAudio();
   }
 
-  engine::testing::TestContext& ctx() { return *ctx_; }
-  engine::Log& log() { return ctx_->log(); }
-  void Frames(int n) { ctx_->Frames(n); }
-  void Run(double seconds) { ctx_->Run(seconds); }
+  engine::testing::TestContext& ctx() {
+    return *ctx_;
+  }
+  engine::Log& log() {
+    return ctx_->log();
+  }
+  void Frames(int n) {
+    ctx_->Frames(n);
+  }
+  void Run(double seconds) {
+    ctx_->Run(seconds);
+  }
 
   static void RegisterTypes(engine::TypeRegistry& types) {
     types.Register<CoinBehaviour>("CoinBehaviour");
@@ -109,10 +118,16 @@ class GameplayWorld {
     game->StartCoroutine(game->LoadLevel(false));
     Frames(6);
   }
-  void Play() { game->IsGameplay = true; }
+  void Play() {
+    game->IsGameplay = true;
+  }
 
-  LevelController* level() const { return game->levelController(); }
-  StageMovement* stage() const { return level() ? level()->stageMovement.get() : nullptr; }
+  LevelController* level() const {
+    return game->levelController();
+  }
+  StageMovement* stage() const {
+    return level() ? level()->stageMovement.get() : nullptr;
+  }
   PlayerMovement* player(size_t i) const {
     LevelController* l = level();
     return l && i < l->playerMovements.size() ? l->playerMovements[i].get() : nullptr;
@@ -133,12 +148,22 @@ class GameplayWorld {
     return game->environment ? game->environment->Find(path) : nullptr;
   }
 
-  glm::vec3 ScreenOf(const glm::vec3& world) const { return camera->WorldToScreenPoint(world); }
+  glm::vec3 ScreenOf(const glm::vec3& world) const {
+    return camera->WorldToScreenPoint(world);
+  }
 
-  engine::InputSystem& input() { return *ctx_->engine().FindSystem<engine::InputSystem>(); }
-  void Press(glm::vec2 at) { input().Inject({engine::PointerEvent::Kind::Down, 0, at.x, at.y}); }
-  void Move(glm::vec2 at) { input().Inject({engine::PointerEvent::Kind::Move, 0, at.x, at.y}); }
-  void Release(glm::vec2 at) { input().Inject({engine::PointerEvent::Kind::Up, 0, at.x, at.y}); }
+  engine::InputSystem& input() {
+    return *ctx_->engine().FindSystem<engine::InputSystem>();
+  }
+  void Press(glm::vec2 at) {
+    input().Inject({engine::PointerEvent::Kind::Down, 0, at.x, at.y});
+  }
+  void Move(glm::vec2 at) {
+    input().Inject({engine::PointerEvent::Kind::Move, 0, at.x, at.y});
+  }
+  void Release(glm::vec2 at) {
+    input().Inject({engine::PointerEvent::Kind::Up, 0, at.x, at.y});
+  }
 
   // How many times the effect with this name was played.
   int Played(SFX sfx) const {
@@ -149,7 +174,9 @@ class GameplayWorld {
     }
     return count;
   }
-  static std::string ClipName(SFX sfx) { return "sfx" + std::to_string(static_cast<int>(sfx)); }
+  static std::string ClipName(SFX sfx) {
+    return "sfx" + std::to_string(static_cast<int>(sfx));
+  }
 
   // Hit markers under the canvas right now.
   std::vector<GameObject*> HitMarkers() const {
@@ -198,8 +225,8 @@ class GameplayWorld {
     hud->ready = ready;
     hud->imageSprites = {"star"};
     for (int i = 0; i < kMarkers; ++i) {
-      auto* image =
-          MakeUi("Marker" + std::to_string(i), screen, {0, 0}, {40, 40}).AddComponent<engine::Image>();
+      auto* image = MakeUi("Marker" + std::to_string(i), screen, {0, 0}, {40, 40})
+                        .AddComponent<engine::Image>();
       // Markers sit on the points; they must never take a press meant for the point below.
       image->raycastTarget = false;
       markers.push_back(image);

@@ -12,7 +12,9 @@ using gameplay_testing::GameplayWorld;
 
 constexpr const char* kMismatch = "number of shadow does not match number of characters";
 
-bool SlotShown(GameplayWorld& w, int slot) { return w.markers[slot]->gameObject().activeSelf(); }
+bool SlotShown(GameplayWorld& w, int slot) {
+  return w.markers[slot]->gameObject().activeSelf();
+}
 
 TEST(LevelController, OneCharacterIsNumberedPairedAndTheSecondMarkersHidden) {
   GameplayWorld w;

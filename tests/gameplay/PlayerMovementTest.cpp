@@ -19,7 +19,9 @@ namespace {
 using engine::Transform;
 using gameplay_testing::GameplayWorld;
 
-float Distance(const glm::vec3& a, const glm::vec3& b) { return glm::distance(a, b); }
+float Distance(const glm::vec3& a, const glm::vec3& b) {
+  return glm::distance(a, b);
+}
 float Angle(const glm::quat& a, const glm::quat& b) {
   float d = std::min(1.f, std::abs(glm::dot(glm::normalize(a), glm::normalize(b))));
   return glm::degrees(2.f * std::acos(d));
@@ -135,8 +137,7 @@ TEST(PlayerMovement, AWallStrikingTheBodyKnocksTheFigureDownAsARealRagdoll) {
   // It has crumpled onto the floor, held together by its joints.
   EXPECT_LT(p->target[0]->position().y, 0.3f);
   EXPECT_GT(p->target[0]->position().y, -0.1f);
-  EXPECT_NEAR(Distance(p->target[3]->position(), p->target[1]->position()), shoulderToChest,
-              0.05f);
+  EXPECT_NEAR(Distance(p->target[3]->position(), p->target[1]->position()), shoulderToChest, 0.05f);
 }
 
 // A wall part touching a body, as the physics reports it.

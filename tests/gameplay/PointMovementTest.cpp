@@ -9,7 +9,9 @@ namespace {
 
 using gameplay_testing::GameplayWorld;
 
-glm::vec2 Flat(const glm::vec3& v) { return {v.x, v.y}; }
+glm::vec2 Flat(const glm::vec3& v) {
+  return {v.x, v.y};
+}
 
 // Stage 1 with its walls held back, so the pose can be worked on at leisure.
 class PointMovementTest : public ::testing::Test {
@@ -59,16 +61,14 @@ TEST_F(PointMovementTest, ADragMovesThePointAtItsDepthTheLimbFollowsAndReleaseSn
   EXPECT_NEAR(glm::distance(At(0), goal), 0.f, 1e-3f);
   EXPECT_NEAR(w.ScreenOf(At(0)).z, hand->zCoord, 1e-3f);
   EXPECT_NEAR(glm::distance(Bone(0), goal), 0.f, 0.02f) << "the IK pulls the hand to the point";
-  EXPECT_NEAR(glm::distance(Flat(w.markers[0]->transform().position()), Screen(At(0))), 0.f,
-              0.05f);
+  EXPECT_NEAR(glm::distance(Flat(w.markers[0]->transform().position()), Screen(At(0))), 0.f, 0.05f);
 
   ReleaseAt(goal);
   EXPECT_TRUE(hand->isFollowBone);
   EXPECT_FALSE(player->isMoving);
   EXPECT_EQ(hand->chainSolver->chainLength, 1);
   EXPECT_NEAR(glm::distance(At(0), Bone(0)), 0.f, 1e-3f);
-  EXPECT_NEAR(glm::distance(Flat(w.markers[0]->transform().position()), Screen(At(0))), 0.f,
-              0.05f);
+  EXPECT_NEAR(glm::distance(Flat(w.markers[0]->transform().position()), Screen(At(0))), 0.f, 0.05f);
 }
 
 struct BodyCase {
@@ -193,10 +193,10 @@ struct FootCase {
 
 TEST_F(PointMovementTest, WhileTheBodyIsHeldLowTheFeetSettleByAFixedStepPerFrame) {
   const FootCase cases[] = {
-      {2, {0.12f, 0.f}, {0.14f, 0.01f}},   {3, {-0.12f, 0.f}, {-0.14f, 0.01f}},
-      {2, {0.3f, 0.2f}, {0.28f, 0.1f}},    {2, {0.f, 0.2f}, {0.f, 0.2f}},
-      {3, {-0.3f, 0.2f}, {-0.28f, 0.1f}},  {3, {0.f, 0.2f}, {0.f, 0.2f}},
-      {2, {0.3f, 0.05f}, {0.3f, 0.05f}},   {0, {0.8f, 0.f}, {0.8f, 0.f}},
+      {2, {0.12f, 0.f}, {0.14f, 0.01f}},  {3, {-0.12f, 0.f}, {-0.14f, 0.01f}},
+      {2, {0.3f, 0.2f}, {0.28f, 0.1f}},   {2, {0.f, 0.2f}, {0.f, 0.2f}},
+      {3, {-0.3f, 0.2f}, {-0.28f, 0.1f}}, {3, {0.f, 0.2f}, {0.f, 0.2f}},
+      {2, {0.3f, 0.05f}, {0.3f, 0.05f}},  {0, {0.8f, 0.f}, {0.8f, 0.f}},
   };
   w.Play();
   w.Frames(1);
@@ -225,12 +225,10 @@ TEST_F(PointMovementTest, IdlePointsSnapToTheirBonesWhileAnotherPointIsHeld) {
   Press(At(0));
   w.Frames(1);
   EXPECT_NEAR(glm::distance(At(1), Bone(1)), 0.f, 1e-4f);
-  EXPECT_NEAR(glm::distance(Flat(w.markers[1]->transform().position()), Screen(At(1))), 0.f,
-              0.05f);
+  EXPECT_NEAR(glm::distance(Flat(w.markers[1]->transform().position()), Screen(At(1))), 0.f, 0.05f);
   // The whole-body point is not snapped, only its marker follows it.
   EXPECT_GT(glm::distance(At(9), Bone(9)), 0.2f);
-  EXPECT_NEAR(glm::distance(Flat(w.markers[9]->transform().position()), Screen(At(9))), 0.f,
-              0.05f);
+  EXPECT_NEAR(glm::distance(Flat(w.markers[9]->transform().position()), Screen(At(9))), 0.f, 0.05f);
 }
 
 TEST_F(PointMovementTest, APointNoCharacterTookIgnoresPresses) {

@@ -19,7 +19,9 @@ void RunUntilJudged(GameplayWorld& w, int count, double seconds = 4) {
   ASSERT_EQ(w.stage()->currentWall, count);
 }
 
-float WallZ(GameplayWorld& w, size_t i) { return w.wall(i)->transform().position().z; }
+float WallZ(GameplayWorld& w, size_t i) {
+  return w.wall(i)->transform().position().z;
+}
 
 TEST(StageMovement, WallsStandStillBeforePlayAndThenStartTogether) {
   GameplayWorld w;

@@ -18,7 +18,9 @@ void Tap(GameplayWorld& w, glm::vec2 at) {
   w.Frames(1);
 }
 
-float ReadyScale(GameplayWorld& w) { return w.ready->transform().localScale().x; }
+float ReadyScale(GameplayWorld& w) {
+  return w.ready->transform().localScale().x;
+}
 
 struct CaptionCase {
   int level;

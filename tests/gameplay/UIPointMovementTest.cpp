@@ -12,7 +12,9 @@ namespace {
 using engine::LogLevel;
 using gameplay_testing::GameplayWorld;
 
-glm::vec2 Flat(const glm::vec3& v) { return {v.x, v.y}; }
+glm::vec2 Flat(const glm::vec3& v) {
+  return {v.x, v.y};
+}
 
 // The two-character stage with walls held back, and an on-screen handle for one drag point
 // whose depth child sits 6 units into the screen, where the characters stand.
@@ -33,8 +35,8 @@ class UIPointMovementTest : public ::testing::Test {
     rect.set_anchoredPosition({100, 300});
     handle.AddComponent<engine::Image>();
     auto* ui = handle.AddComponent<UIPointMovement>();
-    engine::GameObject& depth = w.ctx().scene().CreateObject(
-        "Depth", &handle, std::make_unique<engine::RectTransform>());
+    engine::GameObject& depth =
+        w.ctx().scene().CreateObject("Depth", &handle, std::make_unique<engine::RectTransform>());
     depth.transform().set_localPosition({0, 0, 6});
     ui->point = point;
     ui->rectTransform = static_cast<engine::RectTransform*>(&depth.transform());
