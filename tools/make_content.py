@@ -30,6 +30,8 @@ WALL_WIDTH_TWO = 7.0
 WALL_HEIGHT = 3.2
 WALL_DEPTH = 0.3
 CELL = 0.1
+BLOCK_GAP = 0.004
+FLOOR_GAP = 0.01
 HOLE_MARGIN = 0.16
 TARGET_RADIUS = 0.12
 FIRST_WALL_Z = 9.0
@@ -309,8 +311,10 @@ def wall_template(name, z, figures, width):
             targets.append(("Target" + kind + suffix, point[0] + x, point[1]))
     boxes = merge_boxes(solid_cells(holes, width, WALL_HEIGHT), width)
     # The wall faces the characters: its forward is -Z, so local x runs the other way.
-    parts = [node("Block%d" % i, (-cx, cy, 0), tag="Wall", components=[
-        component("BoxCollider", size=vec((w, h, WALL_DEPTH)))])
+    # Blocks stop a hair short of each other and of the floor: touching pieces would keep
+    # the physics busy with contacts that mean nothing.
+    parts = [node("Block%d" % i, (-cx, cy + FLOOR_GAP, 0), tag="Wall", components=[
+        component("BoxCollider", size=vec((w - BLOCK_GAP, h - BLOCK_GAP, WALL_DEPTH)))])
         for i, (cx, cy, w, h) in enumerate(boxes)]
     hits = [node(target, (-tx, ty, 0), components=[
         component("SphereCollider", isTrigger=True, radius=TARGET_RADIUS),

@@ -222,6 +222,7 @@ void Autoplayer::PlanCharacter(PlayerMovement& character, const std::string& suf
     drag.point = p;
     drag.destination = target->second;
     if (slot.index == 8) drag.destination.y += kHeadTopAboveCentre;
+    if (slot.index <= 1) drag.destination += handAim_;
     drags_.push_back(drag);
   }
 }

@@ -35,6 +35,8 @@ class Autoplayer {
 
   // When off, it leaves the pose alone and hurries every wall: a run that loses.
   void set_posing(bool on) { posing_ = on; }
+  // Shifts where the hands are put (world metres): a small shift leaves the targets untouched.
+  void set_handAim(glm::vec3 offset) { handAim_ = offset; }
   int wins() const { return wins_; }
   int losses() const { return losses_; }
   // Every event it injected, in the --input format.
@@ -71,6 +73,7 @@ class Autoplayer {
   int cooldown_ = 0;
   int lastState_ = -1;
   bool posing_ = true;
+  glm::vec3 handAim_{0.f};
   int wins_ = 0;
   int losses_ = 0;
 };

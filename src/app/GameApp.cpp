@@ -134,12 +134,16 @@ int GameApp::Run() {
   engine::Clock& clock = engine_->clock();
   while (!engine_->quitRequested() &&
          (options_.runSeconds < 0 || clock.realtimeSinceStartup() + 1e-9 < options_.runSeconds)) {
-    FeedScript();
-    if (autoplayer_) autoplayer_->Tick();
-    engine_->StepVirtual();
+    Tick();
   }
   Finish();
   return 0;
+}
+
+void GameApp::Tick() {
+  FeedScript();
+  if (autoplayer_) autoplayer_->Tick();
+  engine_->StepVirtual();
 }
 
 void GameApp::Finish() {

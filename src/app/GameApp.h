@@ -23,6 +23,10 @@ class GameApp {
   bool Init(std::string& error);
   // Runs until quit or until the run time is over; returns the exit code.
   int Run();
+  // One frame: the script's due events, the autoplayer's touches, then the engine's frame.
+  void Tick();
+  // Writes the recorded input and the dump, as at exit.
+  void Finish();
   engine::Engine& engine() { return *engine_; }
   Autoplayer* autoplayer() { return autoplayer_.get(); }
 
@@ -33,7 +37,6 @@ class GameApp {
   bool LoadInput(std::string& error);
   // Injects the script's events that are due by the coming frame.
   void FeedScript();
-  void Finish();
 
   Options options_;
   std::unique_ptr<engine::Engine> engine_;
