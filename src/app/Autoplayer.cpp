@@ -61,6 +61,7 @@ Autoplayer::Autoplayer(engine::Engine& engine, uint64_t seed) : engine_(engine),
 void Autoplayer::Inject(engine::PointerEvent::Kind kind, glm::vec2 at) {
   engine::PointerEvent event{kind, 0, at.x, at.y};
   if (auto* input = engine_.FindSystem<engine::InputSystem>()) input->Inject(event);
+  if (!recording_) return;
   InputEvent recorded;
   recorded.time = engine_.clock().realtimeSinceStartup();
   recorded.kind = ScriptKind(kind);
@@ -146,6 +147,7 @@ void Autoplayer::PlayWall() {
     plannedLevel_ = level->id();
     plannedWall_ = -1;
     drags_.clear();
+    headHeight_.clear();  // the characters of the last stage are gone
   }
   int wall = stage->currentWall;
   if (wall != plannedWall_ && wall < static_cast<int>(stage->walls.size())) {

@@ -39,8 +39,9 @@ class Autoplayer {
   void set_handAim(glm::vec3 offset) { handAim_ = offset; }
   int wins() const { return wins_; }
   int losses() const { return losses_; }
-  // Every event it injected, in the --input format.
+  // Every event it injected, in the --input format, kept only while recording is on.
   const std::vector<InputEvent>& injected() const { return injected_; }
+  void set_recording(bool on) { recording_ = on; }
 
  private:
   struct Drag {
@@ -73,6 +74,7 @@ class Autoplayer {
   int cooldown_ = 0;
   int lastState_ = -1;
   bool posing_ = true;
+  bool recording_ = false;
   glm::vec3 handAim_{0.f};
   int wins_ = 0;
   int losses_ = 0;

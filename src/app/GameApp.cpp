@@ -71,6 +71,7 @@ bool GameApp::Init(std::string& error) {
   }
   if (options_.autoplay) {
     autoplayer_ = std::make_unique<Autoplayer>(*engine_, options_.seedSet ? options_.seed : 1);
+    autoplayer_->set_recording(!options_.recordFile.empty());
   }
   return true;
 }

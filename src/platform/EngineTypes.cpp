@@ -10,6 +10,7 @@
 #include "platform/HingeJoint.h"
 #include "platform/Image.h"
 #include "platform/InputBlocker.h"
+#include "platform/MeshRenderer.h"
 #include "platform/ParticleSystem.h"
 #include "platform/RectTransform.h"
 #include "platform/Rigidbody.h"
@@ -44,6 +45,7 @@ void RegisterEngineTypes(TypeRegistry& types) {
   types.Register<Rigidbody>("Rigidbody");
   types.Register<HingeJoint>("HingeJoint");
   types.Register<ConeTwistJoint>("ConeTwistJoint");
+  types.Register<MeshRenderer>("MeshRenderer");
 }
 
 }  // namespace engine

@@ -41,7 +41,7 @@ class Log {
   std::vector<LogLine> lines_;
   LogLevel echo_level_ = LogLevel::Info;
   bool echo_ = true;
-  size_t capacity_ = 10000;
+  size_t capacity_ = 2000;
 };
 
 }  // namespace engine

@@ -15,7 +15,7 @@ namespace engine {
 // so a clip of length L started at T counts as playing until T + L (for ever when it loops).
 class NullAudioBackend final : public AudioBackend {
  public:
-  static constexpr size_t kDefaultCapacity = 10000;
+  static constexpr size_t kDefaultCapacity = 2000;
 
   explicit NullAudioBackend(size_t capacity = kDefaultCapacity);
 

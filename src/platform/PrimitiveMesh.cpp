@@ -1,0 +1,178 @@
+#include "platform/PrimitiveMesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/constants.hpp>
+#include <utility>
+
+namespace engine {
+namespace {
+
+constexpr int kSegments = 32;  // around the Y axis
+constexpr int kRings = 16;     // pole to pole on a sphere
+
+uint16_t Index(const MeshData& mesh) {
+  return static_cast<uint16_t>(mesh.vertices.size());
+}
+
+// A parallelogram from `origin` along the edges u and v, facing `outward`.
+void AddQuad(MeshData& mesh, glm::vec3 origin, glm::vec3 u, glm::vec3 v, glm::vec3 outward) {
+  if (glm::dot(glm::cross(u, v), outward) < 0.f) std::swap(u, v);
+  const glm::vec3 normal = glm::normalize(outward);
+  const uint16_t base = Index(mesh);
+  mesh.vertices.push_back({origin, normal});
+  mesh.vertices.push_back({origin + u, normal});
+  mesh.vertices.push_back({origin + u + v, normal});
+  mesh.vertices.push_back({origin + v, normal});
+  for (int i : {0, 1, 2, 0, 2, 3}) mesh.indices.push_back(static_cast<uint16_t>(base + i));
+}
+
+MeshData Box() {
+  MeshData mesh;
+  const float h = 0.5f;
+  for (int axis = 0; axis < 3; ++axis) {
+    for (float side : {1.f, -1.f}) {
+      glm::vec3 outward(0.f);
+      outward[axis] = side;
+      glm::vec3 u(0.f);
+      glm::vec3 v(0.f);
+      u[(axis + 1) % 3] = 1.f;
+      v[(axis + 2) % 3] = 1.f;
+      AddQuad(mesh, outward * h - (u + v) * h, u, v, outward);
+    }
+  }
+  return mesh;
+}
+
+// Rings of a surface of revolution about Y, from the top down: each ring is a radius and a
+// height, with the normal's (radial, vertical) parts. Consecutive rings are joined by quads.
+struct Ring {
+  float radius;
+  float y;
+  float normalRadial;
+  float normalY;
+};
+
+void AddRevolution(MeshData& mesh, const std::vector<Ring>& rings) {
+  const uint16_t base = Index(mesh);
+  const int columns = kSegments + 1;
+  for (const Ring& ring : rings) {
+    for (int s = 0; s <= kSegments; ++s) {
+      const float a = glm::two_pi<float>() * static_cast<float>(s) / kSegments;
+      const float c = std::cos(a);
+      const float sn = std::sin(a);
+      mesh.vertices.push_back({{ring.radius * c, ring.y, ring.radius * sn},
+                               glm::normalize(glm::vec3(ring.normalRadial * c, ring.normalY,
+                                                        ring.normalRadial * sn))});
+    }
+  }
+  for (size_t r = 0; r + 1 < rings.size(); ++r) {
+    for (int s = 0; s < kSegments; ++s) {
+      const int top = static_cast<int>(r) * columns + s;
+      const int bottom = top + columns;
+      // Angle grows from +X toward +Z; seen from outside that runs right to left.
+      const int quad[6] = {top, top + 1, bottom + 1, top, bottom + 1, bottom};
+      for (int i : quad) mesh.indices.push_back(static_cast<uint16_t>(base + i));
+    }
+  }
+}
+
+// A flat disc at height y facing up (+1) or down (-1).
+void AddDisc(MeshData& mesh, float radius, float y, float facing) {
+  const uint16_t centre = Index(mesh);
+  const glm::vec3 normal(0, facing, 0);
+  mesh.vertices.push_back({{0, y, 0}, normal});
+  for (int s = 0; s <= kSegments; ++s) {
+    const float a = glm::two_pi<float>() * static_cast<float>(s) / kSegments;
+    mesh.vertices.push_back({{radius * std::cos(a), y, radius * std::sin(a)}, normal});
+  }
+  for (int s = 0; s < kSegments; ++s) {
+    const uint16_t a = static_cast<uint16_t>(centre + 1 + s);
+    const uint16_t b = static_cast<uint16_t>(a + 1);
+    mesh.indices.push_back(centre);
+    if (facing > 0) {
+      mesh.indices.push_back(b);
+      mesh.indices.push_back(a);
+    } else {
+      mesh.indices.push_back(a);
+      mesh.indices.push_back(b);
+    }
+  }
+}
+
+// Half a sphere of `radius` centred at height `y`, the top one (+1) or the bottom one (-1),
+// from its pole to its equator (top) or from the equator to the pole (bottom).
+void AppendHemisphere(std::vector<Ring>& rings, float radius, float y, float side) {
+  const int half = kRings / 2;
+  for (int i = 0; i <= half; ++i) {
+    const float t = static_cast<float>(side > 0 ? i : half + i) / kRings;
+    const float polar = glm::pi<float>() * t;  // 0 at the top pole
+    const float radial = std::sin(polar);
+    const float vertical = std::cos(polar);
+    rings.push_back({radius * radial, y + radius * vertical, radial, vertical});
+  }
+}
+
+MeshData Sphere() {
+  MeshData mesh;
+  std::vector<Ring> rings;
+  for (int i = 0; i <= kRings; ++i) {
+    const float polar = glm::pi<float>() * static_cast<float>(i) / kRings;
+    rings.push_back({0.5f * std::sin(polar), 0.5f * std::cos(polar), std::sin(polar),
+                     std::cos(polar)});
+  }
+  AddRevolution(mesh, rings);
+  return mesh;
+}
+
+MeshData Cylinder() {
+  MeshData mesh;
+  AddRevolution(mesh, {{0.5f, 1.f, 1.f, 0.f}, {0.5f, -1.f, 1.f, 0.f}});
+  AddDisc(mesh, 0.5f, 1.f, 1.f);
+  AddDisc(mesh, 0.5f, -1.f, -1.f);
+  return mesh;
+}
+
+MeshData Plane() {
+  MeshData mesh;
+  AddQuad(mesh, {-5, 0, -5}, {0, 0, 10}, {10, 0, 0}, {0, 1, 0});
+  return mesh;
+}
+
+MeshData Quad() {
+  MeshData mesh;
+  AddQuad(mesh, {-0.5f, -0.5f, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1});
+  return mesh;
+}
+
+}  // namespace
+
+MeshData BuildCapsule(float straight) {
+  if (!std::isfinite(straight) || straight < 0.f) straight = 0.f;
+  MeshData mesh;
+  std::vector<Ring> rings;
+  AppendHemisphere(rings, 0.5f, straight * 0.5f, 1.f);
+  AppendHemisphere(rings, 0.5f, -straight * 0.5f, -1.f);
+  AddRevolution(mesh, rings);
+  return mesh;
+}
+
+MeshData BuildPrimitiveMesh(PrimitiveMesh kind) {
+  switch (kind) {
+    case PrimitiveMesh::Box:
+      return Box();
+    case PrimitiveMesh::Sphere:
+      return Sphere();
+    case PrimitiveMesh::Capsule:
+      return BuildCapsule(1.f);
+    case PrimitiveMesh::Cylinder:
+      return Cylinder();
+    case PrimitiveMesh::Plane:
+      return Plane();
+    case PrimitiveMesh::Quad:
+      return Quad();
+  }
+  return Box();
+}
+
+}  // namespace engine

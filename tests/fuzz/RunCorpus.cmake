@@ -1,0 +1,20 @@
+# Runs each fuzz target once over every seed of its corpus, fuzzing nothing.
+# RUNS holds "<executable>=<corpus dir>" items separated by "|".
+string(REPLACE "|" ";" runs "${RUNS}")
+foreach(run ${runs})
+  string(FIND "${run}" "=" split)
+  string(SUBSTRING "${run}" 0 ${split} executable)
+  math(EXPR after "${split} + 1")
+  string(SUBSTRING "${run}" ${after} -1 corpus)
+  file(GLOB seeds "${corpus}/*")
+  list(LENGTH seeds count)
+  if(count EQUAL 0)
+    message(FATAL_ERROR "${corpus}: no seeds")
+  endif()
+  execute_process(COMMAND ${executable} ${seeds}
+                  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${executable} failed on a seed of ${corpus} (${result}):\n${out}")
+  endif()
+  message(STATUS "${executable}: ${count} seeds pass")
+endforeach()

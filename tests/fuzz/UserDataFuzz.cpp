@@ -1,0 +1,39 @@
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "core/UserData.h"
+#include "platform/Engine.h"
+#include "platform/Prefs.h"
+
+// Any text as the saved record: it reads as a record or is refused with a reason, and a record
+// that reads writes back to text that reads as the very same record.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static engine::Engine* engine = [] {
+    engine::EngineConfig config;
+    config.echoLog = false;
+    return new engine::Engine(config);
+  }();
+  engine->log().Clear();
+  std::string text(reinterpret_cast<const char*>(data), size);
+
+  UserData record;
+  std::string error;
+  if (!UserData::FromJson(text, record, error)) {
+    if (error.empty()) std::abort();
+  } else {
+    std::string stored = record.ToJson();
+    UserData back;
+    if (!UserData::FromJson(stored, back, error) || !(back == record)) std::abort();
+    if (back.ToJson() != stored) std::abort();
+  }
+
+  // The same text through the store, as a run would find it; memory-only, so nothing is written.
+  engine::Prefs::DeleteAll();
+  engine::Prefs::SetString(UserData::kKey, text);
+  UserData loaded = UserData::Load();
+  if (!engine::Prefs::GetString(UserData::kCorruptKey, "").empty() && !(loaded == UserData{})) {
+    std::abort();
+  }
+  return 0;
+}
