@@ -36,11 +36,13 @@ struct PointSlot {
   size_t index;
   const char* target;
 };
-constexpr PointSlot kSlots[] = {{0, "HandL"}, {1, "HandR"}, {2, "FootL"}, {3, "FootR"},
-                                {8, "Head"}};
+constexpr PointSlot kSlots[] = {
+    {0, "HandL"}, {1, "HandR"}, {2, "FootL"}, {3, "FootR"}, {8, "Head"}};
 constexpr size_t kWholeBody = 9;
 
-uint64_t Key(engine::ObjectId id) { return (uint64_t{id.index} << 32) | id.generation; }
+uint64_t Key(engine::ObjectId id) {
+  return (uint64_t{id.index} << 32) | id.generation;
+}
 
 InputEvent::Kind ScriptKind(engine::PointerEvent::Kind kind) {
   switch (kind) {

@@ -2,11 +2,10 @@
 
 #include <cstdint>
 #include <deque>
+#include <glm/glm.hpp>
 #include <map>
 #include <random>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "app/InputScript.h"
 #include "platform/Object.h"

@@ -52,10 +52,17 @@ json ScreensJson(const UIManager* ui) {
   json screens = json::object();
   if (!ui) return screens;
   const std::pair<const char*, const engine::Ref<engine::GameObject>*> table[] = {
-      {"Loading", &ui->loadingScreen}, {"MainMenu", &ui->mainMenu}, {"Gameplay", &ui->gameplay},
-      {"Tutorial", &ui->tutorial},     {"Shop", &ui->shop},         {"Settings", &ui->settings},
-      {"Win", &ui->win},               {"Lose", &ui->lose},         {"Leave", &ui->leave},
-      {"Transition", &ui->transition}, {"Raycast", &ui->raycast}};
+      {"Loading", &ui->loadingScreen},
+      {"MainMenu", &ui->mainMenu},
+      {"Gameplay", &ui->gameplay},
+      {"Tutorial", &ui->tutorial},
+      {"Shop", &ui->shop},
+      {"Settings", &ui->settings},
+      {"Win", &ui->win},
+      {"Lose", &ui->lose},
+      {"Leave", &ui->leave},
+      {"Transition", &ui->transition},
+      {"Raycast", &ui->raycast}};
   for (const auto& [name, ref] : table) {
     const engine::GameObject* screen = ref->get();
     screens[name] = screen && screen->activeInHierarchy();

@@ -11,8 +11,8 @@
 #include "app/Dump.h"
 #include "app/GameTypes.h"
 #include "platform/AssetStore.h"
-#include "platform/InputSystem.h"
 #include "platform/Engine.h"
+#include "platform/InputSystem.h"
 #include "platform/Objects.h"
 #include "platform/Template.h"
 

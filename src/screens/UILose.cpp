@@ -34,7 +34,9 @@ void UILose::Awake() {
   }
 }
 
-void UILose::EnableUI() { AudioManager::Instance()->PlaySFX(SFX::LOSE); }
+void UILose::EnableUI() {
+  AudioManager::Instance()->PlaySFX(SFX::LOSE);
+}
 
 void UILose::Retry() {
   AudioManager::Instance()->PlaySFX(SFX::ACCEPT);

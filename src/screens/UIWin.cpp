@@ -36,7 +36,9 @@ void UIWin::Awake() {
   }
 }
 
-void UIWin::EnableUI() { AudioManager::Instance()->PlaySFX(SFX::WIN); }
+void UIWin::EnableUI() {
+  AudioManager::Instance()->PlaySFX(SFX::WIN);
+}
 
 void UIWin::Continue() {
   AudioManager::Instance()->PlaySFX(SFX::ACCEPT);

@@ -47,9 +47,7 @@ class Game {
   double time() { return engine().clock().realtimeSinceStartup(); }
 
   // One frame as the binary runs it.
-  void Frame() {
-    app_->Tick();
-  }
+  void Frame() { app_->Tick(); }
   // Frames until `done` holds or `seconds` of game time have passed; false on time-out.
   template <class Done>
   bool RunUntil(Done done, double seconds) {
@@ -70,7 +68,8 @@ class AutoplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::path(::testing::TempDir()) /
-           ("autoplay_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("autoplay_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -126,8 +125,8 @@ TEST_F(AutoplayTest, AWallStrikeShowsTheRagdollAndRetryReturnsToTheSameStage) {
   EXPECT_FALSE(hero->player->activeSelf());
   ASSERT_TRUE(g.RunUntil([&] { return g.ui()->currState == UISTATE::LOSE; }, 5));
   g.app().autoplayer()->set_handAim({0.f, 0.f, 0.f});
-  ASSERT_TRUE(g.RunUntil(
-      [&] { return g.ui()->currState == UISTATE::INGAME && g.game()->IsGameplay; }, 20));
+  ASSERT_TRUE(
+      g.RunUntil([&] { return g.ui()->currState == UISTATE::INGAME && g.game()->IsGameplay; }, 20));
   EXPECT_EQ(g.game()->stageNumber(), 1);
   EXPECT_EQ(g.game()->Level(), 1);
   EXPECT_FALSE(g.game()->levelController()->playerMovements[0]->isDead);

@@ -45,15 +45,18 @@ TEST(Soak, AThousandLevelsKeepMemoryFlatAndTheRecordConsistent) {
     }
     return game->Level() >= level;
   };
-  ASSERT_TRUE(playTo(2));
+  // The baseline is taken once every stage has been played: the largest stages raise the
+  // high-water marks of the engine's tables, which is growth to a bound, not a leak.
+  ASSERT_TRUE(playTo(16));
   long afterFirst = ResidentBytes();
-  for (int level : {16, 100, 500}) {
+  for (int level : {100, 500}) {
     ASSERT_TRUE(playTo(level)) << "reached level " << game->Level();
     std::printf("resident after level %d: %ld bytes\n", level - 1, ResidentBytes());
   }
   ASSERT_TRUE(playTo(1001)) << "reached level " << game->Level();
   long atEnd = ResidentBytes();
   EXPECT_LE(atEnd - afterFirst, 2L << 20) << "grew from " << afterFirst << " to " << atEnd;
+  EXPECT_LE(atEnd, 40L << 20);
   EXPECT_EQ(app.autoplayer()->losses(), 0);
   int warnings = 0;
   for (const engine::LogLine& line : app.engine().log().lines()) {
