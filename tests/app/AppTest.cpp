@@ -84,3 +84,25 @@ TEST_F(AppTest, MissingContentOrBadInputScriptFailsWithAClearMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AppTest, AnInputScriptPlaysStageOneFromLaunchToTheWinScreen) {
+  fs::path dump = dir_ / "d.json";
+  std::string script = std::string(POSEWALL_TEST_DATA) + "/e2e/stage1_win.input";
+  int code = RunGame("--headless --run-seconds 7.5 --data-dir " + Q(dir_ / "data") + " --input " +
+                         Q(script) + " --dump " + Q(dump),
+                     dir_ / "out.txt");
+  ASSERT_EQ(code, 0) << ReadAll(dir_ / "out.txt");
+  nlohmann::json d = nlohmann::json::parse(ReadAll(dump));
+  EXPECT_EQ(d["uiState"], "WIN");
+  EXPECT_TRUE(d["screens"]["Win"].get<bool>());
+  EXPECT_TRUE(d["game"]["isVictory"].get<bool>());
+  EXPECT_EQ(d["game"]["stage"], 1);
+  EXPECT_EQ(d["record"]["level"], 2);
+  EXPECT_FALSE(d["game"]["characters"][0]["dead"].get<bool>());
+  std::vector<std::string> sfx = d["audio"]["sfx"].get<std::vector<std::string>>();
+  EXPECT_NE(std::find(sfx.begin(), sfx.end(), "Win"), sfx.end());
+}
+
+}  // namespace
