@@ -132,12 +132,46 @@ POINT_RADIUS = 0.14
 BODY_POINT_RADIUS = 0.1
 
 
+# What each bone of the hero is dressed in.
+SKIN = [0.96, 0.72, 0.56, 1]
+SHIRT = [0.22, 0.55, 0.95, 1]
+TROUSERS = [0.2, 0.24, 0.42, 1]
+SHOES = [0.13, 0.13, 0.17, 1]
+BONE_COLOURS = {"Hips": TROUSERS, "Spine": SHIRT, "Chest": SHIRT, "Neck": SKIN, "Head": SKIN,
+                "UpperArmL": SHIRT, "UpperArmR": SHIRT, "ForearmL": SKIN, "ForearmR": SKIN,
+                "HandL": SKIN, "HandR": SKIN, "ThighL": TROUSERS, "ThighR": TROUSERS,
+                "ShinL": TROUSERS, "ShinR": TROUSERS, "FootL": SHOES, "FootR": SHOES}
+# The pose's picture on the coming wall: flat and see-through.
+SHADOW_COLOUR = [0.06, 0.08, 0.2, 0.45]
+SHADOW_DEPTH = 0.02
+
+
+def body_look(name):
+    """The MeshRenderer that draws a bone's collider in its colour."""
+    return component("MeshRenderer", fitCollider=True, color=BONE_COLOURS.get(name, SHIRT),
+                     castShadow=True)
+
+
+def shadow_look(name):
+    """A flat piece of the pose's shadow, the size of the bone's collider seen from the front."""
+    bone = BONES[name]
+    if bone.radius <= 0:
+        return []
+    width = 2 * bone.radius
+    length = bone.collider_length
+    mesh = "sphere" if bone.sphere is not None else "box"
+    return [component("MeshRenderer", mesh=mesh, color=SHADOW_COLOUR, lit=False,
+                      center=vec(bone.collider_center), size=vec((width, length, SHADOW_DEPTH)))]
+
+
 def hero_template(rig):
     rest = rig.rest_positions()
     bone_paths = rig.paths("Body")
 
     def posed_parts(name):
         parts = body_collider(name)
+        if parts:
+            parts.append(body_look(name))
         if name in SOLVERS:
             index, pole = SOLVERS[name]
             fields = {"target": "#Points/" + POINTS[index][0], "chainLength": 1,
@@ -178,13 +212,15 @@ def hero_template(rig):
                       height=round(max(BONES[name].collider_length, 2 * BONES[name].radius), 4),
                       direction=1),
             component("Rigidbody", mass=BONES[name].mass, drag=0.05, angularDrag=0.2),
+            body_look(name),
         ] + joints.get(name, [])) for name in ragdoll_bones])
 
     reference = node("Reference", active=False, children=[
         bone_tree(rig, "Body", lambda _: None)])
     reference["children"][0]["name"] = "RefBody"
 
-    shadow_bones = [node("Shadow" + name, rest[name]) for name in rig.current_order()]
+    shadow_bones = [node("Shadow" + name, rest[name], components=shadow_look(name))
+                    for name in rig.current_order()]
     shadow = node("Shadow", components=[component(
         "PlayerShadow", bones=["#Shadow/Shadow" + name for name in rig.current_order()])],
         children=shadow_bones)
@@ -299,6 +335,13 @@ def merge_boxes(solid, width):
     return result
 
 
+WALL_COLOUR = [1.0, 0.62, 0.28, 1]
+TARGET_COLOUR = [1.0, 0.96, 0.55, 1]
+TARGET_GLOW = [1.0, 0.9, 0.35, 0.35]
+FLOOR_COLOUR = [0.5, 0.74, 0.42, 1]
+COIN_COLOUR = [1.0, 0.8, 0.2, 1]
+
+
 def wall_template(name, z, figures, width):
     """figures: list of (x offset, posed rig) for the characters this wall must let through."""
     holes = []
@@ -314,11 +357,17 @@ def wall_template(name, z, figures, width):
     # Blocks stop a hair short of each other and of the floor: touching pieces would keep
     # the physics busy with contacts that mean nothing.
     parts = [node("Block%d" % i, (-cx, cy + FLOOR_GAP, 0), tag="Wall", components=[
-        component("BoxCollider", size=vec((w - BLOCK_GAP, h - BLOCK_GAP, WALL_DEPTH)))])
+        component("BoxCollider", size=vec((w - BLOCK_GAP, h - BLOCK_GAP, WALL_DEPTH))),
+        # Drawn without the gaps, so the wall reads as one slab.
+        component("MeshRenderer", color=WALL_COLOUR, center=[0, -FLOOR_GAP, 0],
+                  size=vec((w, h, WALL_DEPTH)))])
         for i, (cx, cy, w, h) in enumerate(boxes)]
     hits = [node(target, (-tx, ty, 0), components=[
         component("SphereCollider", isTrigger=True, radius=TARGET_RADIUS),
-        component("WallHitbox")]) for target, tx, ty in targets]
+        component("WallHitbox"),
+        component("MeshRenderer", fitCollider=True, color=TARGET_COLOUR, lit=False),
+        component("MeshRenderer", fitCollider=True, color=TARGET_GLOW, lit=False,
+                  size=[1.8, 1.8, 1.8])]) for target, tx, ty in targets]
     return node(name, (0, 0, z), rotation=(0, 180, 0), components=[
         component("WallMovement"),
         # Meets the stage's check line once per pass, high above anything it could touch.
@@ -346,10 +395,15 @@ def stage_template(number, spec, rig):
                "transform": {"position": vec((x, 0, 0))}} for i, x in enumerate(xs)]
     coins = [node("Coin%d" % (i + 1), c, components=[
         component("SphereCollider", isTrigger=True, radius=0.18),
-        component("CoinBehaviour", isRotate=True, Yaxis=True, m_RotationPower=120.0)])
+        component("CoinBehaviour", isRotate=True, Yaxis=True, m_RotationPower=120.0)],
+        # Stood on its edge to face the camera; the coin spins about its upright axis.
+        children=[node("Face", rotation=(90, 0, 0), components=[
+            component("MeshRenderer", mesh="cylinder", color=COIN_COLOUR, castShadow=True,
+                      size=[0.36, 0.03, 0.36])])])
         for i, c in enumerate(spec.get("coins", []))]
     floor = node("Floor", (0, -0.05, 10), components=[
-        component("BoxCollider", size=[14, 0.1, 40])])
+        component("BoxCollider", size=[14, 0.1, 40]),
+        component("MeshRenderer", fitCollider=True, color=FLOOR_COLOUR)])
     # Only as tall as the strip the walls' check boxes run through, so that touches aimed at
     # the characters from the camera pass beneath it.
     check = node("CheckLine", (0, WALL_HEIGHT - 0.1, CHECK_Z), tag="WallCheck", components=[

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +37,17 @@ std::string GameApp::DefaultDataDir() {
 }
 
 std::string GameApp::DefaultAssetsDir() {
+#ifndef POSEWALL_INSTALLED_ASSETS_FROM_BIN
+#define POSEWALL_INSTALLED_ASSETS_FROM_BIN "../share/posewall/assets"
+#endif
+  if (char* base = SDL_GetBasePath()) {
+    std::filesystem::path installed = std::filesystem::path(base) / POSEWALL_INSTALLED_ASSETS_FROM_BIN;
+    SDL_free(base);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(installed / (std::string(kScenePath) + ".json"), ec)) {
+      return installed.lexically_normal().string();
+    }
+  }
 #ifdef POSEWALL_ASSET_DIR
   return POSEWALL_ASSET_DIR;
 #else
@@ -45,16 +57,31 @@ std::string GameApp::DefaultAssetsDir() {
 
 bool GameApp::Init(std::string& error) {
   engine::EngineConfig config;
-  config.headless = true;
   config.assetsDir = options_.assetsDir.empty() ? DefaultAssetsDir() : options_.assetsDir;
   config.dataDir = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
   config.seed = options_.seedSet ? options_.seed : 0;
-  config.screenWidth = options_.width > 0 ? options_.width : 1080;
-  config.screenHeight = options_.height > 0 ? options_.height : 1920;
+  std::string noWindow;
+  if (!options_.headless) {
+    glm::ivec2 size(options_.width > 0 ? options_.width : 540,
+                    options_.height > 0 ? options_.height : 960);
+    window_ = WindowedDriver::Open(size, config.assetsDir, noWindow);
+  }
+  config.headless = !window_;
+  config.screenWidth = options_.width > 0 ? options_.width : (window_ ? 540 : 1080);
+  config.screenHeight = options_.height > 0 ? options_.height : (window_ ? 960 : 1920);
   engine::ParseLogLevel(options_.logLevel, config.echoLevel);
   engine_ = std::make_unique<engine::Engine>(config);
-  if (!options_.headless) {
-    engine_->log().Info("No window on this build yet: running headless");
+  if (!options_.headless && !window_) {
+    engine_->log().Warning("cannot open a window: " + noWindow + "; running headless");
+  }
+  if (window_) {
+    engine_->log().Info("window: " + window_->description());
+    window_->Attach(*engine_);
+    window_->set_inputListener(
+        [this](const engine::PointerEvent* pointer) { RecordWindowInput(pointer); });
+  }
+  if (!options_.screenshotFile.empty() && !window_) {
+    engine_->log().Warning("--screenshot needs a window; no screenshot will be written");
   }
   RegisterGameTypes(engine_->types());
   if (!LoadInput(error)) return false;
@@ -131,7 +158,42 @@ void GameApp::FeedScript() {
   }
 }
 
+void GameApp::RecordWindowInput(const engine::PointerEvent* pointer) {
+  InputEvent e;
+  // The coming frame handles it: the one a script plays this time's events into.
+  e.time = engine_->clock().realtimeSinceStartup();
+  if (!pointer) {
+    e.kind = InputEvent::Kind::Back;
+  } else {
+    using Kind = engine::PointerEvent::Kind;
+    e.kind = pointer->kind == Kind::Down ? InputEvent::Kind::Down
+             : pointer->kind == Kind::Up ? InputEvent::Kind::Up
+                                         : InputEvent::Kind::Move;
+    e.x = pointer->x;
+    e.y = pointer->y;
+  }
+  if (windowEvents_.size() < kMaxInputEvents) windowEvents_.push_back(e);
+}
+
+void GameApp::RunWindowed() {
+  engine::Clock& clock = engine_->clock();
+  while (!engine_->quitRequested() &&
+         (options_.runSeconds < 0 || clock.realtimeSinceStartup() + 1e-9 < options_.runSeconds)) {
+    if (!window_->PumpEvents(*engine_)) break;
+    const double delta = window_->BeginFrame(*engine_);
+    FeedScript();
+    if (autoplayer_) autoplayer_->Tick();
+    engine_->Step(delta);
+    window_->EndFrame(*engine_);
+  }
+}
+
 int GameApp::Run() {
+  if (window_) {
+    RunWindowed();
+    Finish();
+    return 0;
+  }
   engine::Clock& clock = engine_->clock();
   while (!engine_->quitRequested() &&
          (options_.runSeconds < 0 || clock.realtimeSinceStartup() + 1e-9 < options_.runSeconds)) {
@@ -148,9 +210,19 @@ void GameApp::Tick() {
 }
 
 void GameApp::Finish() {
+  if (window_ && !options_.screenshotFile.empty()) {
+    std::string error;
+    if (!window_->WriteScreenshot(options_.screenshotFile, error)) engine_->log().Error(error);
+  }
   if (!options_.recordFile.empty()) {
+    std::vector<InputEvent> recorded = autoplayer_ ? autoplayer_->injected() : script_;
+    if (!autoplayer_ && !windowEvents_.empty()) {
+      recorded.insert(recorded.end(), windowEvents_.begin(), windowEvents_.end());
+      std::stable_sort(recorded.begin(), recorded.end(),
+                       [](const InputEvent& a, const InputEvent& b) { return a.time < b.time; });
+    }
     std::ofstream out(options_.recordFile, std::ios::binary | std::ios::trunc);
-    out << FormatInputScript(autoplayer_ ? autoplayer_->injected() : script_);
+    out << FormatInputScript(recorded);
     if (!out) engine_->log().Error("cannot write recorded input " + options_.recordFile);
   }
   if (!options_.dumpFile.empty()) {

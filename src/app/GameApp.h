@@ -7,6 +7,7 @@
 #include "app/Autoplayer.h"
 #include "app/CommandLine.h"
 #include "app/InputScript.h"
+#include "app/WindowedDriver.h"
 
 namespace engine {
 class Engine;
@@ -29,17 +30,27 @@ class GameApp {
   void Finish();
   engine::Engine& engine() { return *engine_; }
   Autoplayer* autoplayer() { return autoplayer_.get(); }
+  // Null when running headless (asked for, or for want of a display).
+  WindowedDriver* window() { return window_.get(); }
 
   static std::string DefaultDataDir();
+  // An installed game's content (../share/posewall/assets beside its folder), else the
+  // content of the checkout it was built from.
   static std::string DefaultAssetsDir();
 
  private:
   bool LoadInput(std::string& error);
   // Injects the script's events that are due by the coming frame.
   void FeedScript();
+  // Frames on the real clock, drawn in the window, until quit, close or the run time.
+  void RunWindowed();
+  void RecordWindowInput(const engine::PointerEvent* pointer);
 
   Options options_;
+  // Declared before the engine so that the GL context outlives the renderer the engine owns.
+  std::unique_ptr<WindowedDriver> window_;
   std::unique_ptr<engine::Engine> engine_;
+  std::vector<InputEvent> windowEvents_;
   std::vector<InputEvent> script_;
   std::vector<InputEvent> expanded_;
   size_t nextEvent_ = 0;

@@ -11,7 +11,9 @@ namespace engine {
 AudioSystem::AudioSystem(Engine& engine) : engine_(engine) {
   if (!engine.config().headless) {
     std::string error;
-    backend_ = SdlMixerAudioBackend::Open(engine.log(), error);
+    auto device = SdlMixerAudioBackend::Open(engine.log(), error);
+    device_ = device.get();
+    backend_ = std::move(device);
     if (!backend_) {
       engine.log().Info("audio: no sound device (" + error + "); sounds are recorded, not played");
     }
@@ -27,6 +29,16 @@ AudioSystem::~AudioSystem() = default;
 
 double AudioSystem::now() const {
   return engine_.clock().realtimeSinceStartup();
+}
+
+void AudioSystem::Pause() {
+  paused_ = true;
+  if (device_) device_->SetPaused(true);
+}
+
+void AudioSystem::Resume() {
+  paused_ = false;
+  if (device_) device_->SetPaused(false);
 }
 
 }  // namespace engine

@@ -39,6 +39,10 @@ bool ParseJsonText(std::string_view text, nlohmann::json& out, std::string& erro
   } catch (const nlohmann::json::parse_error& e) {
     error = std::string("not valid JSON (") + e.what() + ")";
     return false;
+  } catch (const nlohmann::json::exception& e) {
+    // A number such as 1e400 overflows a double and is thrown as out_of_range, not parse_error.
+    error = std::string("not readable JSON (") + e.what() + ")";
+    return false;
   }
   return true;
 }

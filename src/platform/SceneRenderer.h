@@ -39,8 +39,8 @@ class SceneRenderer {
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
   bool Init(GlslDialect dialect, std::string& error);
-  // Into the bound target, `size` pixels.
-  void Draw(glm::ivec2 size);
+  // Into the bound target; the camera's aspect follows the screen size.
+  void Draw();
   const Stats& stats() const { return stats_; }
 
   // Where the light comes from (unit length, pointing toward the light): from the light
@@ -73,7 +73,7 @@ class SceneRenderer {
   void Collect(const glm::mat4& view);
   void CollectParticles(const glm::vec3& right, const glm::vec3& up);
   void DrawItems(const std::vector<Item>& items);
-  void DrawBlobs(const glm::mat4& viewProjection, glm::ivec2 size);
+  void DrawBlobs(const glm::mat4& viewProjection);
   void DrawParticles(const glm::mat4& viewProjection);
   GameObject* FindLight();
 
@@ -101,6 +101,7 @@ class SceneRenderer {
   unsigned int particleIndices_ = 0;
 
   std::vector<Instance> instances_;
+  std::vector<Instance> ordered_;
   std::vector<Item> opaque_;
   std::vector<Item> transparent_;
   std::vector<Blob> blobs_;

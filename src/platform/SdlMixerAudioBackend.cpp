@@ -113,7 +113,20 @@ void SdlMixerAudioBackend::Start(const AudioCommand& command, bool main) {
   channel.chunk = chunk;
   // Volume first, so a muted source never leaks a buffer of sound.
   Mix_Volume(c, MixerVolume(command, channel.volumeScale));
-  if (Mix_PlayChannel(c, chunk, loops ? -1 : 0) < 0) channel = Channel{};
+  if (Mix_PlayChannel(c, chunk, loops ? -1 : 0) < 0) {
+    channel = Channel{};
+  } else if (paused_) {
+    Mix_Pause(c);
+  }
+}
+
+void SdlMixerAudioBackend::SetPaused(bool paused) {
+  paused_ = paused;
+  if (paused) {
+    Mix_Pause(-1);
+  } else {
+    Mix_Resume(-1);
+  }
 }
 
 void SdlMixerAudioBackend::HaltOwnedBy(ObjectId source, bool mainOnly) {

@@ -38,6 +38,10 @@ class SdlMixerAudioBackend final : public AudioBackend {
   bool IsPlaying(ObjectId source, double now) const override;
   void Release(ObjectId source) override;
 
+  // Holds every channel where it is; sounds started while paused start held.
+  void SetPaused(bool paused);
+  bool paused() const { return paused_; }
+
  private:
   struct Channel {
     ObjectId owner;
@@ -66,6 +70,7 @@ class SdlMixerAudioBackend final : public AudioBackend {
   int deviceChannels_;
   std::array<Channel, kChannels> channels_{};
   std::unordered_map<const AudioClip*, Converted> chunks_;
+  bool paused_ = false;
 };
 
 }  // namespace engine

@@ -20,7 +20,13 @@ std::string InfoLog(GLuint object, bool program) {
   } else {
     glGetShaderInfoLog(object, static_cast<GLsizei>(text.size()), nullptr, text.data());
   }
-  return std::string(text.data());
+  // One line, so a failure reads as one message.
+  std::string out(text.data());
+  for (char& c : out) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
 }
 
 GLuint Compile(GLenum stage, const std::string& source, std::string& error) {

@@ -1,0 +1,117 @@
+#include "app/WindowedDriver.h"
+
+#include <SDL.h>
+
+#include "platform/Application.h"
+#include "platform/AudioSystem.h"
+#include "platform/Engine.h"
+#include "platform/InputSystem.h"
+#include "platform/Letterbox.h"
+#include "platform/Renderer.h"
+#include "platform/Window.h"
+
+std::unique_ptr<WindowedDriver> WindowedDriver::Open(glm::ivec2 size,
+                                                     const std::filesystem::path& assets,
+                                                     std::string& error) {
+  engine::Window::Settings settings;
+  settings.size = size;
+  std::unique_ptr<WindowedDriver> driver(new WindowedDriver());
+  driver->window_ = engine::Window::Open(settings, error);
+  if (!driver->window_) return nullptr;
+  engine::Renderer::Settings render;
+  render.dialect = driver->window_->dialect();
+  render.fonts = engine::Renderer::DefaultFonts(assets);
+  driver->pending_ = engine::Renderer::Create(render, error);
+  if (!driver->pending_) {
+    error = "cannot start the renderer on " + driver->window_->description() + ": " + error;
+    return nullptr;
+  }
+  return driver;
+}
+
+WindowedDriver::~WindowedDriver() = default;
+
+const std::string& WindowedDriver::description() const {
+  return window_->description();
+}
+
+void WindowedDriver::set_inputListener(engine::SdlInputBridge::Listener listener) {
+  input_.set_listener(std::move(listener));
+}
+
+void WindowedDriver::Attach(engine::Engine& engine) {
+  if (pending_) renderer_ = &engine.AddSystem(std::move(pending_));
+  lastFrame_ = -1;
+}
+
+double WindowedDriver::Now() {
+  return static_cast<double>(SDL_GetPerformanceCounter()) /
+         static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+engine::SdlInputBridge::Geometry WindowedDriver::Geometry() const {
+  engine::SdlInputBridge::Geometry g;
+  g.window = glm::vec2(window_->size());
+  g.drawable = glm::vec2(window_->drawableSize());
+  g.box = engine::Letterbox::Fit({engine::Screen::width(), engine::Screen::height()},
+                                 window_->drawableSize());
+  return g;
+}
+
+bool WindowedDriver::PumpEvents(engine::Engine& engine) {
+  auto* input = engine.FindSystem<engine::InputSystem>();
+  auto* audio = engine.FindSystem<engine::AudioSystem>();
+  const engine::SdlInputBridge::Geometry geometry = Geometry();
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+      case SDL_QUIT:
+        closed_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.windowID != window_->id()) break;
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+        if (audio && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) audio->Pause();
+        if (audio && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) audio->Resume();
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        if (audio) audio->Pause();
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        if (audio) audio->Resume();
+        break;
+      case SDL_KEYDOWN:
+        if (event.key.keysym.scancode == SDL_SCANCODE_F11 && !event.key.repeat) {
+          window_->ToggleFullScreen();
+          break;
+        }
+        [[fallthrough]];
+      default:
+        if (input) input_.Handle(event, geometry, *input);
+        break;
+    }
+  }
+  return !closed_;
+}
+
+double WindowedDriver::BeginFrame(engine::Engine& engine) {
+  const double now = Now();
+  const double delta = lastFrame_ < 0 ? engine.clock().virtualFrameDelta() : now - lastFrame_;
+  lastFrame_ = now;
+  return delta;
+}
+
+void WindowedDriver::EndFrame(engine::Engine& engine) {
+  if (renderer_) renderer_->Present(window_->drawableSize());
+  window_->Swap();
+  window_->SetNeverSleep(engine.sleepTimeout() == engine::Screen::kNeverSleep);
+  limiter_.Wait(engine.clock().targetFrameRate());
+}
+
+bool WindowedDriver::WriteScreenshot(const std::filesystem::path& file, std::string& error) const {
+  if (!renderer_) {
+    error = "no renderer, so no screenshot was written to " + file.string();
+    return false;
+  }
+  return renderer_->WriteScreenshot(file, error);
+}

@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <glm/glm.hpp>
+#include <stdexcept>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "XvfbDisplay.h"
+#include "platform/PngFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::PngImage;
+using engine::testing::XvfbDisplay;
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A screenshot with its origin at the bottom-left, as the dump's rects are.
+struct Shot {
+  PngImage png;
+  glm::vec3 At(int x, int y) const {
+    const int row = png.height - 1 - y;
+    const size_t i = (static_cast<size_t>(row) * static_cast<size_t>(png.width) + x) * 4;
+    return glm::vec3(png.rgba[i], png.rgba[i + 1], png.rgba[i + 2]) / 255.f;
+  }
+  // The share of pixels in the rect (x, y, w, h) that pass `test`.
+  double Share(const std::function<bool(glm::vec3)>& test, int x0, int y0, int w, int h) const {
+    int hits = 0;
+    int total = 0;
+    for (int y = std::max(y0, 0); y < std::min(y0 + h, png.height); ++y) {
+      for (int x = std::max(x0, 0); x < std::min(x0 + w, png.width); ++x) {
+        hits += test(At(x, y)) ? 1 : 0;
+        ++total;
+      }
+    }
+    return total ? static_cast<double>(hits) / total : 0.0;
+  }
+  double Share(const std::function<bool(glm::vec3)>& test) const {
+    return Share(test, 0, 0, png.width, png.height);
+  }
+  // Colours quantized to 16 levels a channel.
+  size_t DistinctColours() const {
+    std::set<int> seen;
+    for (size_t i = 0; i + 3 < png.rgba.size(); i += 4) {
+      seen.insert((png.rgba[i] >> 4) << 8 | (png.rgba[i + 1] >> 4) << 4 | (png.rgba[i + 2] >> 4));
+    }
+    return seen.size();
+  }
+};
+
+std::function<bool(glm::vec3)> Near(glm::vec3 colour, float tolerance = 0.04f) {
+  return [colour, tolerance](glm::vec3 p) {
+    return glm::all(glm::lessThanEqual(glm::abs(p - colour), glm::vec3(tolerance)));
+  };
+}
+
+// The lit wall, whatever its shade: strongly orange.
+bool WallLike(glm::vec3 p) {
+  return p.x > 0.55f && p.x - p.z > 0.4f && p.y > 0.25f && p.y < 0.75f * p.x;
+}
+
+glm::vec3 ColourOf(const nlohmann::json& component) {
+  const auto& c = component.at("color");
+  return {c[0].get<float>(), c[1].get<float>(), c[2].get<float>()};
+}
+
+// Screenshots of the game in a window on a private X server, read back and measured.
+class WindowedTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!XvfbDisplay::Get().available()) GTEST_SKIP() << XvfbDisplay::Get().why();
+    // Quiet and the same everywhere: SDL's silent sound driver stands in for a sound card.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    dir_ = fs::path(::testing::TempDir()) /
+           ("windowed_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs the game in a window for `seconds`, with an optional input script; reads the
+  // screenshot and the dump.
+  void Run(double seconds, const std::string& script = "", const std::string& extra = "") {
+    std::string args = "--run-seconds " + std::to_string(seconds) + " --data-dir '" +
+                       (dir_ / "data").string() + "' --screenshot '" + (dir_ / "shot.png").string() +
+                       "' --dump '" + (dir_ / "dump.json").string() + "' " + extra;
+    if (!script.empty()) {
+      std::ofstream(dir_ / "in.txt") << script;
+      args += " --input '" + (dir_ / "in.txt").string() + "'";
+    }
+    const std::string command = std::string("'") + POSEWALL_BINARY + "' " + args + " >'" +
+                                (dir_ / "out.txt").string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadAll(dir_ / "out.txt");
+    std::string error;
+    ASSERT_TRUE(engine::ReadPng(dir_ / "shot.png", shot_.png, error))
+        << error << "\n" << ReadAll(dir_ / "out.txt");
+    dump_ = nlohmann::json::parse(ReadAll(dir_ / "dump.json"));
+  }
+  const nlohmann::json* Widget(const std::string& path) const {
+    for (const auto& w : dump_["widgets"]) {
+      if (w["path"] == path) return &w;
+    }
+    return nullptr;
+  }
+  static nlohmann::json Screen(const std::string& name) {
+    return nlohmann::json::parse(
+        ReadAll(fs::path(POSEWALL_ASSET_DIR) / "Prefabs" / "UI" / (name + ".json")));
+  }
+  static const nlohmann::json& Child(const nlohmann::json& node, const std::string& name) {
+    for (const auto& c : node["children"]) {
+      if (c["name"] == name) return c;
+    }
+    throw std::runtime_error("no child " + name);
+  }
+
+  fs::path dir_;
+  Shot shot_;
+  nlohmann::json dump_;
+};
+
+TEST_F(WindowedTest, TheLoadingScreenFillsTheFrame) {
+  Run(0.8);
+  ASSERT_EQ(shot_.png.width, 540);
+  ASSERT_EQ(shot_.png.height, 960);
+  EXPECT_EQ(dump_["screens"]["Loading"], true);
+  const nlohmann::json loading = Screen("Loading");
+  const glm::vec3 background = ColourOf(loading["components"][0]);
+  const glm::vec3 logo = ColourOf(Child(loading, "Logo")["components"][0]);
+  EXPECT_GT(shot_.Share(Near(background)), 0.6);
+  // The star and the bar, in the logo's colour, in the upper and lower halves.
+  EXPECT_GT(shot_.Share(Near(logo), 0, 480, 540, 480), 0.01);
+  EXPECT_GT(shot_.Share(Near(logo), 0, 0, 540, 480), 0.005);
+  EXPECT_GT(shot_.DistinctColours(), 8u);
+}
+
+TEST_F(WindowedTest, TheMenuButtonsAreWhereTheDumpSaysTheyAre) {
+  Run(3.6);
+  ASSERT_EQ(dump_["uiState"], "MENU");
+  const nlohmann::json* play = Widget("MainMenu/PlayButton");
+  ASSERT_NE(play, nullptr) << dump_["widgets"].dump();
+  const nlohmann::json menu = Screen("MainMenu");
+  const glm::vec3 green = ColourOf(Child(menu, "PlayButton")["components"][0]);
+  const auto& r = (*play)["rect"];
+  const int x = static_cast<int>(r[0].get<float>());
+  const int y = static_cast<int>(r[1].get<float>());
+  const int w = static_cast<int>(r[2].get<float>());
+  const int h = static_cast<int>(r[3].get<float>());
+  // A band across the left of the button, clear of its rounded ends and of its caption.
+  EXPECT_GT(shot_.Share(Near(green), x + w / 12, y + h / 4, w / 12, h / 2), 0.97);
+  EXPECT_GT(shot_.Share(Near(green), x, y, w, h), 0.5);
+  // Not outside it.
+  EXPECT_LT(shot_.Share(Near(green), x, y + h + 10, w, 40), 0.01);
+  EXPECT_LT(shot_.Share(Near(green), x, y - 50, w, 40), 0.01);
+  EXPECT_LT(shot_.Share(Near(green)), 0.2);
+  // The caption: white inside the button.
+  EXPECT_GT(shot_.Share(Near({1, 1, 1}, 0.1f), x, y, w, h), 0.05);
+  EXPECT_GT(shot_.DistinctColours(), 8u);
+}
+
+TEST_F(WindowedTest, PlayShowsTheStageTheHeroAndTheMarkers) {
+  Run(6.0, "2.6 tap 270 210\n");
+  ASSERT_EQ(dump_["uiState"], "INGAME");
+  ASSERT_EQ(dump_["game"]["isGameplay"], true);
+  // Ground below the horizon, sky above.
+  EXPECT_GT(shot_.Share([](glm::vec3 p) { return p.y > p.x && p.y > p.z; }, 0, 0, 540, 300), 0.8);
+  EXPECT_GT(shot_.Share([](glm::vec3 p) { return p.z > p.x + 0.2f; }, 0, 700, 540, 150), 0.8);
+  // The wall on its way, the hero's shirt, and the white drag markers over the hero.
+  EXPECT_GT(shot_.Share(WallLike), 0.05);
+  EXPECT_GT(shot_.Share([](glm::vec3 p) { return p.z > 0.5f && p.z > p.x + 0.4f && p.y < 0.7f; },
+                        200, 300, 140, 300),
+            0.02);
+  EXPECT_GT(shot_.Share(Near({1, 1, 1}, 0.12f), 200, 300, 140, 300), 0.05);
+}
+
+TEST_F(WindowedTest, AWallCloseToTheHeroFillsMuchOfTheFrame) {
+  // Play, then ready as soon as it shows: the wall hurries to the hero, a second away.
+  Run(6.0, "2.6 tap 270 210\n4.8 tap 270 130\n");
+  ASSERT_EQ(dump_["game"]["isGameplay"], true) << dump_["game"].dump();
+  EXPECT_GT(shot_.Share(WallLike), 0.15) << dump_["game"].dump();
+}
+
+TEST_F(WindowedTest, WinningShowsConfetti) {
+  // Stage one by touch: play, raise the right hand to its target, ready.
+  Run(7.2, "2.6 tap 270 210\n3.3 drag 286.1 441 290.5 523.4 0.25\n4.8 tap 270 130\n");
+  ASSERT_EQ(dump_["game"]["isVictory"], true) << dump_["game"].dump();
+  // Red flakes (nothing else on this screen is red) and yellow ones, all over the sky.
+  auto red = [](glm::vec3 p) { return p.x > 0.45f && p.x > p.y + 0.3f && p.x > p.z + 0.25f; };
+  auto yellow = [](glm::vec3 p) { return p.x > 0.45f && p.y > 0.35f && p.y > p.z + 0.3f; };
+  EXPECT_GT(shot_.Share(red, 0, 480, 540, 400), 0.003);
+  EXPECT_GT(shot_.Share(yellow, 0, 480, 540, 400), 0.003);
+  EXPECT_GT(shot_.DistinctColours(), 40u);
+}
+
+TEST_F(WindowedTest, WithoutADisplayTheGameSaysSoOnceAndRunsHeadless) {
+  const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + POSEWALL_BINARY +
+                              "' --run-seconds 0.5 --data-dir '" + (dir_ / "data").string() +
+                              "' --dump '" + (dir_ / "dump.json").string() + "' >'" +
+                              (dir_ / "out.txt").string() + "' 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string out = ReadAll(dir_ / "out.txt");
+  size_t lines = 0;
+  for (size_t at = out.find("running headless"); at != std::string::npos;
+       at = out.find("running headless", at + 1)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 1u) << out;
+  // Headless frames run on the virtual clock: exactly 30 in half a second.
+  EXPECT_EQ(nlohmann::json::parse(ReadAll(dir_ / "dump.json"))["frames"], 30);
+}
+
+}  // namespace
