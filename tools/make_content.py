@@ -375,13 +375,13 @@ def wall_template(name, z, figures, width):
         children=parts + hits)
 
 
-def stage_template(number, spec, rig):
-    two = spec.get("players", 1) == 2
+def stage_template(number, row, rig):
+    two = row.get("players", 1) == 2
     xs = [-TWO_PLAYER_X, TWO_PLAYER_X] if two else [0.0]
     width = WALL_WIDTH_TWO if two else WALL_WIDTH
     walls = []
     z = FIRST_WALL_Z
-    for i, wall in enumerate(spec["walls"]):
+    for i, wall in enumerate(row["walls"]):
         poses = wall if isinstance(wall, list) else [wall] * len(xs)
         figures = []
         for x, pose_name in zip(xs, poses):
@@ -390,7 +390,7 @@ def stage_template(number, spec, rig):
             except PoseError as e:
                 raise SystemExit("stage %d wall %d pose %s: %s" % (number, i + 1, pose_name, e))
         walls.append(wall_template("Wall%d" % (i + 1), z, figures, width))
-        z += spec["spacing"]
+        z += row["spacing"]
     heroes = [{"use": "Prefabs/Characters/Hero", "name": "Hero%d" % (i + 1),
                "transform": {"position": vec((x, 0, 0))}} for i, x in enumerate(xs)]
     coins = [node("Coin%d" % (i + 1), c, components=[
@@ -400,7 +400,7 @@ def stage_template(number, spec, rig):
         children=[node("Face", rotation=(90, 0, 0), components=[
             component("MeshRenderer", mesh="cylinder", color=COIN_COLOUR, castShadow=True,
                       size=[0.36, 0.03, 0.36])])])
-        for i, c in enumerate(spec.get("coins", []))]
+        for i, c in enumerate(row.get("coins", []))]
     floor = node("Floor", (0, -0.05, 10), components=[
         component("BoxCollider", size=[14, 0.1, 40]),
         component("MeshRenderer", fitCollider=True, color=FLOOR_COLOUR)])
@@ -408,8 +408,8 @@ def stage_template(number, spec, rig):
     # the characters from the camera pass beneath it.
     check = node("CheckLine", (0, WALL_HEIGHT - 0.1, CHECK_Z), tag="WallCheck", components=[
         component("BoxCollider", isTrigger=True, size=[14, 0.4, 0.2])])
-    controller = component("StageMovement", wallSpeed=spec["speed"],
-                           wallBoostSpeed=spec["boost"],
+    controller = component("StageMovement", wallSpeed=row["speed"],
+                           wallBoostSpeed=row["boost"],
                            walls=["#Walls/Wall%d" % (i + 1) for i in range(len(walls))])
     return node("Stage%d" % number, components=[component("LevelController"), controller],
                 children=[floor, check] + heroes + [node("Walls", children=walls)] + coins)
@@ -424,9 +424,9 @@ def render(obj):
 def outputs():
     rig = Rig()
     files = {os.path.join(ASSETS, "Prefabs", "Characters", "Hero.json"): hero_template(rig)}
-    for number, spec in enumerate(stages.STAGES, start=1):
+    for number, row in enumerate(stages.STAGES, start=1):
         path = os.path.join(ASSETS, "Prefabs", "Stages", "Stage%d.json" % number)
-        files[path] = stage_template(number, spec, rig)
+        files[path] = stage_template(number, row, rig)
     return {path: render(obj) for path, obj in files.items()}
 
 

@@ -206,10 +206,10 @@ class Rig:
             {"path": "Body", "property": "localPosition",
              "keys": [[0, [0, 0, 0]], [0.35, [0, 0.12, 0]], [0.7, [0, 0, 0]]]}]}
 
-    def pose(self, spec):
+    def pose(self, wanted):
         """Solves a pose: hand, foot and head targets (x, y) and a body drop `body` (m)."""
         rest = {k: tuple(v) for k, v in self.rest_positions().items()}
-        drop = spec.get("body", 0.0)
+        drop = wanted.get("body", 0.0)
         if drop < -0.8 or drop > 0.35:
             raise PoseError("body height %.2f outside -0.8..0.35" % drop)
         moved = {k: add(v, (0, drop, 0)) for k, v in rest.items()}
@@ -217,13 +217,13 @@ class Rig:
         targets = []
 
         def limb(upper, middle, end, key, pole, fixed_default):
-            goal = spec.get(key)
+            goal = wanted.get(key)
             if goal is None:
                 goal = rest[end][:2] if fixed_default else moved[end][:2]
             goal3 = (goal[0], goal[1], 0.0)
             chain = [joints[upper], joints[middle], joints[end]]
             reach = length(sub(chain[1], chain[0])) + length(sub(chain[2], chain[1]))
-            if key in spec and length(sub(goal3, chain[0])) > reach * 0.97:
+            if key in wanted and length(sub(goal3, chain[0])) > reach * 0.97:
                 raise PoseError("%s target out of reach" % key)
             solved = fabrik(chain, goal3, pole)
             joints[upper], joints[middle], joints[end] = solved
@@ -233,7 +233,7 @@ class Rig:
         limb("UpperArmR", "ForearmR", "HandR", "handR", (0.45, 1.1 + drop, -0.6), False)
         limb("ThighL", "ShinL", "FootL", "footL", (-0.1, 0.6, 1.0), True)
         limb("ThighR", "ShinR", "FootR", "footR", (0.1, 0.6, 1.0), True)
-        head_goal = spec.get("head")
+        head_goal = wanted.get("head")
         if head_goal is not None:
             goal3 = (head_goal[0], head_goal[1], 0.0)
             if length(sub(goal3, joints["Neck"])) > 0.29:
