@@ -15,9 +15,11 @@
 #include "platform/Objects.h"
 #include "platform/RectTransform.h"
 #include "screens/UIGameplay.h"
+#include "screens/UILeave.h"
 #include "screens/UILose.h"
 #include "screens/UIManager.h"
 #include "screens/UIMenu.h"
+#include "screens/UISettings.h"
 #include "screens/UIWin.h"
 
 namespace {
@@ -127,6 +129,17 @@ void Autoplayer::Watch() {
       break;
     case UISTATE::LOSE:
       if (ui->lose && ui->lose->activeInHierarchy() && ui->uiLose) Tap(rectOf(ui->uiLose->retry));
+      break;
+    // Other touches (a script, a person) may have opened these; the way back is the menu.
+    case UISTATE::LEAVE:
+      if (ui->leave && ui->leave->activeInHierarchy() && ui->uiLeave) {
+        Tap(rectOf(ui->uiLeave->cancel));
+      }
+      break;
+    case UISTATE::SETTINGS:
+      if (ui->settings && ui->settings->activeInHierarchy() && ui->uiSettings) {
+        Tap(rectOf(ui->uiSettings->accept));
+      }
       break;
     default:
       break;

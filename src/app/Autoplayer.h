@@ -23,8 +23,9 @@ class PointMovement;
 // Plays the game the way a person would: it looks at the screen and the stage, and touches.
 // It presses play, poses each character for the wall on its way by dragging the drag points
 // to where the wall's targets are, presses ready, continues from the win screen (sometimes
-// with the bonus) and retries from the lose screen. It never moves anything itself: every
-// change it makes goes through injected pointer events.
+// with the bonus) and retries from the lose screen; a leave dialog or settings panel it finds
+// open, it closes. It never moves anything itself: every change it makes goes through injected
+// pointer events.
 class Autoplayer {
  public:
   Autoplayer(engine::Engine& engine, uint64_t seed);

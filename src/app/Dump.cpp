@@ -149,7 +149,8 @@ json BuildDump(engine::Engine& engine) {
 }
 
 bool WriteDump(const json& dump, const std::string& file, std::string& error) {
-  std::string text = dump.dump(2) + "\n";
+  // Log lines quote files and paths, which need not be UTF-8; such bytes must not lose the dump.
+  std::string text = dump.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
   std::filesystem::path target(file);
   std::filesystem::path temp = target;
   temp += ".tmp";

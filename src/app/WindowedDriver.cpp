@@ -101,9 +101,13 @@ double WindowedDriver::BeginFrame(engine::Engine& engine) {
   return delta;
 }
 
-void WindowedDriver::EndFrame(engine::Engine& engine) {
+void WindowedDriver::Show() {
   if (renderer_) renderer_->Present(window_->drawableSize());
   window_->Swap();
+}
+
+void WindowedDriver::EndFrame(engine::Engine& engine) {
+  Show();
   window_->SetNeverSleep(engine.sleepTimeout() == engine::Screen::kNeverSleep);
   limiter_.Wait(engine.clock().targetFrameRate());
 }

@@ -33,6 +33,8 @@ class WindowedDriver {
   double BeginFrame(engine::Engine& engine);
   // Shows the frame, applies the never-sleep setting and waits for the next frame's turn.
   void EndFrame(engine::Engine& engine);
+  // Only the showing: the last frame scaled into the window, which is then swapped.
+  void Show();
   bool WriteScreenshot(const std::filesystem::path& file, std::string& error) const;
   const engine::Renderer* renderer() const { return renderer_; }
   const std::string& description() const;

@@ -92,8 +92,11 @@ void RenderTarget::Present(const Letterbox& box, glm::ivec2 drawable) const {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, drawable.x, drawable.y);
   glDisable(GL_SCISSOR_TEST);
-  glClearColor(0.f, 0.f, 0.f, 1.f);
-  glClear(GL_COLOR_BUFFER_BIT);
+  // Bars only where the frame leaves some.
+  if (box.x > 0 || box.y > 0 || box.width < drawable.x || box.height < drawable.y) {
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
   const bool same = box.width == size_.x && box.height == size_.y;
   glBlitFramebuffer(0, 0, size_.x, size_.y, box.x, box.y, box.x + box.width, box.y + box.height,

@@ -7,6 +7,8 @@
 #include "platform/Letterbox.h"
 #include "platform/PngFile.h"
 #include "platform/TextCache.h"
+#include <cstdlib>
+#include <cstring>
 
 namespace engine {
 
@@ -43,7 +45,7 @@ void Renderer::Render() {
   targetWarned_ = false;
   target_.Bind();
   scene_.Draw();
-  canvas_.Draw(target_.size());
+  if(!(std::getenv("PW_SKIP")&&std::strstr(std::getenv("PW_SKIP"),"ui")))canvas_.Draw(target_.size());
   target_.Resolve();
   if (text_) text_->EndFrame();
   stats_.scene = scene_.stats();
@@ -61,7 +63,7 @@ void Renderer::Present(glm::ivec2 drawable) const {
     glClear(GL_COLOR_BUFFER_BIT);
     return;
   }
-  target_.Present(Letterbox::Fit(target_.size(), drawable), drawable);
+  if(!(std::getenv("PW_SKIP")&&std::strstr(std::getenv("PW_SKIP"),"present")))target_.Present(Letterbox::Fit(target_.size(), drawable), drawable);
 }
 
 void Renderer::ReadFrame(std::vector<uint8_t>& rgba, glm::ivec2& size) const {

@@ -23,7 +23,7 @@ class Renderer final : public EngineSystem {
  public:
   struct Settings {
     GlslDialect dialect = GlslDialect::Gl33Core;
-    int samples = 4;
+    int samples = 0;
     // Tried in order; without any font, texts are not drawn (said once in the log).
     std::vector<std::filesystem::path> fonts;
   };

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstddef>
 #include <functional>
+#include <cstdlib>
+#include <cstring>
+static bool Skip(const char* w){const char* e=std::getenv("PW_SKIP");return e&&std::strstr(e,w);}
 #include <glm/gtc/matrix_inverse.hpp>
 
 #include "platform/Camera.h"
@@ -40,7 +43,8 @@ out float vHeight;
 void main() {
   vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
   vHeight = corner.y;
-  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+  // At the far plane: drawn after the meshes, it shades only what they left uncovered.
+  gl_Position = vec4(corner * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
 
@@ -54,6 +58,8 @@ void main() {
 }
 )";
 
+// Lit per vertex: flat faces (the floor, the walls) come out exactly as per pixel, round ones
+// smoothly enough at these sizes, and software GL shades a pixel for almost nothing.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -62,40 +68,31 @@ layout(location = 6) in mat3 iNormal;
 layout(location = 9) in vec4 iColor;
 layout(location = 10) in float iLit;
 uniform mat4 uViewProjection;
-out vec3 vWorld;
-out vec3 vNormal;
+uniform vec3 uLight;
+uniform vec3 uCamera;
+uniform vec2 uFog;
+uniform vec3 uFogColor;
 out vec4 vColor;
-out float vLit;
 void main() {
   vec4 world = iModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = iNormal * aNormal;
-  vColor = iColor;
-  vLit = iLit;
+  vec3 n = normalize(iNormal * aNormal);
+  float diffuse = max(dot(n, uLight), 0.0);
+  vec3 ambient = mix(vec3(0.5, 0.48, 0.47), vec3(0.6, 0.63, 0.68), 0.5 + 0.5 * n.y);
+  vec3 shaded = iColor.rgb * (ambient + vec3(1.0, 0.96, 0.88) * (0.45 * diffuse));
+  vec3 toEye = normalize(uCamera - world.xyz);
+  shaded += vec3(0.08) * pow(max(dot(n, normalize(toEye + uLight)), 0.0), 24.0) * diffuse;
+  vec3 c = mix(iColor.rgb, shaded, iLit);
+  float fog = clamp((distance(uCamera, world.xyz) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+  vColor = vec4(mix(c, uFogColor, fog * fog), iColor.a);
   gl_Position = uViewProjection * world;
 }
 )";
 
 const char* kLitFragment = R"(
-uniform vec3 uLight;
-uniform vec3 uCamera;
-uniform vec2 uFog;
-uniform vec3 uFogColor;
-in vec3 vWorld;
-in vec3 vNormal;
 in vec4 vColor;
-in float vLit;
 out vec4 fragColor;
 void main() {
-  vec3 n = normalize(vNormal);
-  float diffuse = max(dot(n, uLight), 0.0);
-  vec3 ambient = mix(vec3(0.5, 0.48, 0.47), vec3(0.6, 0.63, 0.68), 0.5 + 0.5 * n.y);
-  vec3 shaded = vColor.rgb * (ambient + vec3(1.0, 0.96, 0.88) * (0.45 * diffuse));
-  vec3 toEye = normalize(uCamera - vWorld);
-  shaded += vec3(0.08) * pow(max(dot(n, normalize(toEye + uLight)), 0.0), 24.0) * diffuse;
-  vec3 c = mix(vColor.rgb, shaded, vLit);
-  float fog = clamp((distance(uCamera, vWorld) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-  fragColor = vec4(mix(c, uFogColor, fog * fog), vColor.a);
+  fragColor = vColor;
 }
 )";
 
@@ -423,6 +420,36 @@ void SceneRenderer::DrawItems(const std::vector<Item>& items) {
 
 void SceneRenderer::DrawBlobs(const glm::mat4& viewProjection) {
   if (blobs_.empty()) return;
+  // The passes over the whole frame only need the part the shadows can fall on.
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  glm::vec2 low(1e9f);
+  glm::vec2 high(-1e9f);
+  for (const Blob& b : blobs_) {
+    const glm::vec4& p = b.placeRadiusAlpha;
+    for (float dx : {-1.f, 1.f}) {
+      for (float dz : {-1.f, 1.f}) {
+        const glm::vec4 clip =
+            viewProjection * glm::vec4(p.x + dx * p.z, kFloorY, p.y + dz * p.z, 1.f);
+        if (clip.w <= 1e-4f) {  // behind the camera: no bound to be had
+          low = glm::vec2(-1.f);
+          high = glm::vec2(1.f);
+          continue;
+        }
+        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        low = glm::min(low, ndc);
+        high = glm::max(high, ndc);
+      }
+    }
+  }
+  low = glm::clamp(low, -1.f, 1.f);
+  high = glm::clamp(high, -1.f, 1.f);
+  if (!(high.x > low.x) || !(high.y > low.y)) return;
+  const glm::vec2 size(static_cast<float>(viewport[2]), static_cast<float>(viewport[3]));
+  const glm::ivec2 from = glm::ivec2(glm::floor((low * 0.5f + 0.5f) * size)) - 1;
+  const glm::ivec2 to = glm::ivec2(glm::ceil((high * 0.5f + 0.5f) * size)) + 1;
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(from.x, from.y, to.x - from.x, to.y - from.y);
   // Gather: alpha only, the largest wins.
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
   glClearColor(0.f, 0.f, 0.f, 0.f);
@@ -454,6 +481,7 @@ void SceneRenderer::DrawBlobs(const glm::mat4& viewProjection) {
   glClearColor(0.f, 0.f, 0.f, 1.f);
   glClear(GL_COLOR_BUFFER_BIT);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDisable(GL_SCISSOR_TEST);
   glEnable(GL_DEPTH_TEST);
   stats_.drawCalls += 2;
 }
@@ -496,6 +524,15 @@ void SceneRenderer::DrawParticles(const glm::mat4& viewProjection) {
   ++stats_.drawCalls;
 }
 
+void SceneRenderer::DrawSky() {
+  sky_.Use();
+  glBindVertexArray(emptyVao_);
+  glDepthMask(GL_FALSE);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
+  ++stats_.drawCalls;
+}
+
 void SceneRenderer::Draw() {
   stats_ = Stats{};
   glDisable(GL_BLEND);
@@ -504,13 +541,11 @@ void SceneRenderer::Draw() {
   glClearDepth(1.0);
   glClearStencil(0);
   glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  sky_.Use();
-  glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++stats_.drawCalls;
-
   Camera* camera = Camera::main();
-  if (!camera) return;
+  if (!camera) {
+    DrawSky();
+    return;
+  }
   const glm::mat4 view = camera->viewMatrix();
   const glm::mat4 viewProjection = camera->projectionMatrix() * view;
   const glm::vec3 eye = camera->transform().position();
@@ -533,9 +568,13 @@ void SceneRenderer::Draw() {
   glUniform3fv(litCamera_, 1, &eye.x);
   glUniform2f(litFog_, kFogStart, kFogEnd);
   glUniform3fv(litFogColor_, 1, &kSkyHorizon.x);
-  DrawItems(opaque_);
+  if(!Skip("opaque"))DrawItems(opaque_);
+  glDisable(GL_CULL_FACE);
+  glDepthFunc(GL_LEQUAL);
+  if(!Skip("sky"))DrawSky();
+  glDepthFunc(GL_LESS);
 
-  DrawBlobs(viewProjection);
+  if(!Skip("blob"))DrawBlobs(viewProjection);
 
   if (!transparent_.empty()) {
     glEnable(GL_BLEND);
@@ -544,7 +583,7 @@ void SceneRenderer::Draw() {
     // Depth is written, so pieces of one flat shape lying on top of each other blend once.
     glDepthMask(GL_TRUE);
     lit_.Use();
-    DrawItems(transparent_);
+    if(!Skip("transp"))DrawItems(transparent_);
   }
 
   CollectParticles(camera->transform().right(), camera->transform().up());

@@ -73,6 +73,7 @@ class SceneRenderer {
   void Collect(const glm::mat4& view);
   void CollectParticles(const glm::vec3& right, const glm::vec3& up);
   void DrawItems(const std::vector<Item>& items);
+  void DrawSky();
   void DrawBlobs(const glm::mat4& viewProjection);
   void DrawParticles(const glm::mat4& viewProjection);
   GameObject* FindLight();

@@ -180,6 +180,9 @@ void UIManager::HandleBackKey() {
   if (!overlay || overlay->activeInHierarchy()) return;
   switch (currState) {
     case UISTATE::MENU:
+      // Until start-up shows the menu, currState only reads MENU: a dialog opened over the
+      // loading screen could start play that start-up's own menu then hides, walls running.
+      if (!mainMenu || !mainMenu->activeInHierarchy()) break;
       engine::Haptics::Vibrate(kButtonPulseMs);
       UIState(UISTATE::LEAVE, 0);
       break;
