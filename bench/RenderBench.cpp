@@ -1,10 +1,12 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "XvfbDisplay.h"
 #include "app/GameApp.h"
@@ -79,12 +81,21 @@ void BM_WindowedStageFrame(benchmark::State& state) {
     app->Tick();
     app->window()->Show();
   }
+  std::vector<double> frames;
+  frames.reserve(static_cast<size_t>(state.max_iterations));
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     app->Tick();
     app->window()->Show();
+    frames.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
   }
+  std::nth_element(frames.begin(), frames.begin() + frames.size() / 2, frames.end());
+  state.counters["medianMs"] = frames.empty() ? 0.0 : frames[frames.size() / 2];
   const engine::Renderer::Stats& stats = app->window()->renderer()->stats();
-  state.counters["meshes"] = stats.scene.opaque + stats.scene.transparent;
+  state.counters["opaque"] = stats.scene.opaque;
+  state.counters["transparent"] = stats.scene.transparent;
   state.counters["drawCalls"] = stats.scene.drawCalls + stats.canvas.drawCalls;
   state.counters["samples"] = stats.samples;
   state.counters["quads"] = stats.canvas.quads;
@@ -93,8 +104,12 @@ void BM_WindowedStageFrame(benchmark::State& state) {
   app.reset();
   fs::remove_all(dir);
 }
-BENCHMARK(BM_WindowedStageFrame)->Arg(11)->Arg(15)->Iterations(300)->MeasureProcessCPUTime()->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_WindowedStageFrame)
+    ->Arg(11)
+    ->Arg(15)
+    ->Iterations(300)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 // From launch (window, GL, renderer, content) to the first frame on screen.
 void BM_WindowedLaunchToFirstFrame(benchmark::State& state) {

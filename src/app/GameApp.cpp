@@ -41,7 +41,8 @@ std::string GameApp::DefaultAssetsDir() {
 #define POSEWALL_INSTALLED_ASSETS_FROM_BIN "../share/posewall/assets"
 #endif
   if (char* base = SDL_GetBasePath()) {
-    std::filesystem::path installed = std::filesystem::path(base) / POSEWALL_INSTALLED_ASSETS_FROM_BIN;
+    std::filesystem::path installed =
+        std::filesystem::path(base) / POSEWALL_INSTALLED_ASSETS_FROM_BIN;
     SDL_free(base);
     std::error_code ec;
     if (std::filesystem::is_regular_file(installed / (std::string(kScenePath) + ".json"), ec)) {

@@ -20,6 +20,8 @@ std::unique_ptr<WindowedDriver> WindowedDriver::Open(glm::ivec2 size,
   if (!driver->window_) return nullptr;
   engine::Renderer::Settings render;
   render.dialect = driver->window_->dialect();
+  // On a software GL multisampling would cost more than the whole rest of the frame.
+  render.samples = driver->window_->softwareRenderer() ? 0 : 4;
   render.fonts = engine::Renderer::DefaultFonts(assets);
   driver->pending_ = engine::Renderer::Create(render, error);
   if (!driver->pending_) {

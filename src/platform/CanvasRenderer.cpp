@@ -13,6 +13,7 @@
 #include "platform/Image.h"
 #include "platform/PngFile.h"
 #include "platform/RectTransform.h"
+#include "platform/SpriteShape.h"
 #include "platform/Text.h"
 #include "platform/TextCache.h"
 #include "platform/TextLayout.h"
@@ -42,7 +43,10 @@ void main() {
 )";
 
 // The distance functions of SpriteShape.cpp, in the rect's (u, v) units with the centre at 0;
-// the coverage ramp is one screen pixel wide whatever the rect's size, aspect or rotation.
+// the coverage ramp is one screen pixel wide whatever the rect's size, aspect or rotation. The
+// star and the arrow only go into a second program: software GL pays for every branch a
+// shader has, taken or not.
+const char* kPolygons = "#define POLYGONS\n";
 const char* kFragment = R"(
 uniform sampler2D uTexture;
 in vec2 vUv;
@@ -50,6 +54,12 @@ in vec4 vColor;
 in float vMode;
 out vec4 fragColor;
 
+float box(vec2 p, vec2 extent) {
+  vec2 q = abs(p) - extent;
+  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0);
+}
+
+#ifdef POLYGONS
 const vec2 kStar[10] = vec2[10](
     vec2(0.0, 0.5), vec2(-0.112257, 0.154508), vec2(-0.475528, 0.154508),
     vec2(-0.181636, -0.059017), vec2(-0.293893, -0.404508), vec2(0.0, -0.190983),
@@ -58,11 +68,6 @@ const vec2 kStar[10] = vec2[10](
 const vec2 kArrow[7] = vec2[7](
     vec2(-0.2, -0.5), vec2(0.2, -0.5), vec2(0.2, 0.0), vec2(0.5, 0.0), vec2(0.0, 0.5),
     vec2(-0.5, 0.0), vec2(-0.2, 0.0));
-
-float box(vec2 p, vec2 extent) {
-  vec2 q = abs(p) - extent;
-  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0);
-}
 
 float starDistance(vec2 p) {
   float d = dot(p - kStar[0], p - kStar[0]);
@@ -95,14 +100,17 @@ float arrowDistance(vec2 p) {
   }
   return s * sqrt(d);
 }
+#endif
 
 float shapeDistance(int shape, vec2 p) {
   if (shape == 1) return length(p) - 0.5;
   if (shape == 2) return abs(length(p) - 0.4) - 0.1;
   if (shape == 3) return box(p, vec2(0.3)) - 0.2;
   if (shape == 4) return max(length(p) - 0.5, -(abs(length(p) - 0.38) - 0.02));
+#ifdef POLYGONS
   if (shape == 5) return starDistance(p);
   if (shape == 6) return arrowDistance(p);
+#endif
   return box(p, vec2(0.5));
 }
 
@@ -147,13 +155,17 @@ CanvasRenderer::~CanvasRenderer() {
 
 bool CanvasRenderer::Init(GlslDialect dialect, TextCache* text, std::string& error) {
   text_ = text;
-  if (!program_.Build(dialect, kVertex, kFragment, error)) {
+  const std::string polygons = std::string(kPolygons) + kFragment;
+  if (!programs_[0].Build(dialect, kVertex, kFragment, error) ||
+      !programs_[1].Build(dialect, kVertex, polygons, error)) {
     error = "canvas " + error;
     return false;
   }
-  screenUniform_ = program_.Uniform("uScreen");
-  program_.Use();
-  glUniform1i(program_.Uniform("uTexture"), 0);
+  for (int i = 0; i < 2; ++i) {
+    screenUniforms_[i] = programs_[i].Uniform("uScreen");
+    programs_[i].Use();
+    glUniform1i(programs_[i].Uniform("uTexture"), 0);
+  }
 
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vertexBuffer_);
@@ -197,8 +209,12 @@ void CanvasRenderer::Draw(glm::ivec2 size) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  program_.Use();
-  glUniform2f(screenUniform_, static_cast<float>(size.x), static_cast<float>(size.y));
+  for (int i = 0; i < 2; ++i) {
+    programs_[i].Use();
+    glUniform2f(screenUniforms_[i], static_cast<float>(size.x), static_cast<float>(size.y));
+  }
+  batchProgram_ = 0;
+  programs_[0].Use();
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
@@ -268,17 +284,24 @@ void CanvasRenderer::AddText(const Text& text, const glm::mat4& toScreen, const 
 
 void CanvasRenderer::AddQuad(const glm::mat4& toScreen, const Rect& rect, const glm::vec4& color,
                              float mode, unsigned int texture, bool flipV) {
-  if (texture != batchTexture_ || vertices_.size() + 4 > kMaxQuads * 4) {
+  const int program = mode == static_cast<float>(SpriteShape::Star) ||
+                              mode == static_cast<float>(SpriteShape::Arrow)
+                          ? 1
+                          : 0;
+  if (texture != batchTexture_ || program != batchProgram_ ||
+      vertices_.size() + 4 > kMaxQuads * 4) {
     Flush();
     batchTexture_ = texture;
+    if (program != batchProgram_) programs_[program].Use();
+    batchProgram_ = program;
   }
   // Texture rows run from the top down; shapes are defined from the bottom up.
   const float v0 = flipV ? 1.f : 0.f;
   const float v1 = flipV ? 0.f : 1.f;
   vertices_.push_back({ToScreen(toScreen, rect.x, rect.y), {0.f, v0}, color, mode});
   vertices_.push_back({ToScreen(toScreen, rect.x + rect.width, rect.y), {1.f, v0}, color, mode});
-  vertices_.push_back({ToScreen(toScreen, rect.x + rect.width, rect.y + rect.height), {1.f, v1},
-                       color, mode});
+  vertices_.push_back(
+      {ToScreen(toScreen, rect.x + rect.width, rect.y + rect.height), {1.f, v1}, color, mode});
   vertices_.push_back({ToScreen(toScreen, rect.x, rect.y + rect.height), {0.f, v1}, color, mode});
   ++stats_.quads;
 }
@@ -311,7 +334,8 @@ unsigned int CanvasRenderer::ImageTexture(const std::string& path) {
   GLint maxTexture = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
   if (png.width > maxTexture || png.height > maxTexture) {
-    engine.log().Warning("image sprite \"" + path + "\" is larger than the GL allows; drawing a "
+    engine.log().Warning("image sprite \"" + path +
+                         "\" is larger than the GL allows; drawing a "
                          "square");
     return 0;
   }

@@ -58,8 +58,10 @@ class CanvasRenderer {
   void Flush();
   unsigned int ImageTexture(const std::string& path);
 
-  ShaderProgram program_;
-  int screenUniform_ = -1;
+  // Without and with the star and the arrow.
+  ShaderProgram programs_[2];
+  int screenUniforms_[2] = {-1, -1};
+  int batchProgram_ = 0;
   unsigned int vao_ = 0;
   unsigned int vertexBuffer_ = 0;
   unsigned int indexBuffer_ = 0;

@@ -47,8 +47,8 @@ void GpuMesh::Upload(const MeshData& mesh, int firstInstanceAttribute, int insta
   }
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-               static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint16_t)),
-               mesh.indices.data(), GL_STATIC_DRAW);
+               static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint16_t)), mesh.indices.data(),
+               GL_STATIC_DRAW);
   indexCount_ = static_cast<int>(mesh.indices.size());
   glBindVertexArray(0);
 }

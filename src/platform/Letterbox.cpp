@@ -15,12 +15,12 @@ Letterbox Letterbox::Fit(glm::ivec2 render, glm::ivec2 drawable) {
   const long long tall = static_cast<long long>(drawable.y) * render.x;
   if (wide > tall) {
     box.height = drawable.y;
-    box.width = std::max(1, static_cast<int>(std::lround(static_cast<double>(drawable.y) *
-                                                         render.x / render.y)));
+    box.width = std::max(
+        1, static_cast<int>(std::lround(static_cast<double>(drawable.y) * render.x / render.y)));
   } else {
     box.width = drawable.x;
-    box.height = std::max(1, static_cast<int>(std::lround(static_cast<double>(drawable.x) *
-                                                          render.y / render.x)));
+    box.height = std::max(
+        1, static_cast<int>(std::lround(static_cast<double>(drawable.x) * render.y / render.x)));
   }
   box.x = (drawable.x - box.width) / 2;
   box.y = (drawable.y - box.height) / 2;

@@ -52,8 +52,8 @@ bool ReadPng(const std::filesystem::path& file, PngImage& out, std::string& erro
   int w = 0;
   int h = 0;
   int channels = 0;
-  unsigned char* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w,
-                                                &h, &channels, 4);
+  unsigned char* pixels =
+      stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
   if (!pixels) {
     error = file.string() + " is not a readable PNG (" + stbi_failure_reason() + ")";
     return false;

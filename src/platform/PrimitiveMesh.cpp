@@ -8,8 +8,13 @@
 namespace engine {
 namespace {
 
-constexpr int kSegments = 32;  // around the Y axis
-constexpr int kRings = 16;     // pole to pole on a sphere
+// Segments around the Y axis and rings from pole to pole of a sphere.
+struct Tessellation {
+  int segments;
+  int rings;
+};
+constexpr Tessellation kFine{16, 10};
+constexpr Tessellation kCoarse{8, 6};
 
 uint16_t Index(const MeshData& mesh) {
   return static_cast<uint16_t>(mesh.vertices.size());
@@ -53,21 +58,21 @@ struct Ring {
   float normalY;
 };
 
-void AddRevolution(MeshData& mesh, const std::vector<Ring>& rings) {
+void AddRevolution(MeshData& mesh, const std::vector<Ring>& rings, int segments) {
   const uint16_t base = Index(mesh);
-  const int columns = kSegments + 1;
+  const int columns = segments + 1;
   for (const Ring& ring : rings) {
-    for (int s = 0; s <= kSegments; ++s) {
-      const float a = glm::two_pi<float>() * static_cast<float>(s) / kSegments;
+    for (int s = 0; s <= segments; ++s) {
+      const float a = glm::two_pi<float>() * static_cast<float>(s) / static_cast<float>(segments);
       const float c = std::cos(a);
       const float sn = std::sin(a);
-      mesh.vertices.push_back({{ring.radius * c, ring.y, ring.radius * sn},
-                               glm::normalize(glm::vec3(ring.normalRadial * c, ring.normalY,
-                                                        ring.normalRadial * sn))});
+      mesh.vertices.push_back(
+          {{ring.radius * c, ring.y, ring.radius * sn},
+           glm::normalize(glm::vec3(ring.normalRadial * c, ring.normalY, ring.normalRadial * sn))});
     }
   }
   for (size_t r = 0; r + 1 < rings.size(); ++r) {
-    for (int s = 0; s < kSegments; ++s) {
+    for (int s = 0; s < segments; ++s) {
       const int top = static_cast<int>(r) * columns + s;
       const int bottom = top + columns;
       // Angle grows from +X toward +Z; seen from outside that runs right to left.
@@ -78,15 +83,15 @@ void AddRevolution(MeshData& mesh, const std::vector<Ring>& rings) {
 }
 
 // A flat disc at height y facing up (+1) or down (-1).
-void AddDisc(MeshData& mesh, float radius, float y, float facing) {
+void AddDisc(MeshData& mesh, float radius, float y, float facing, int segments) {
   const uint16_t centre = Index(mesh);
   const glm::vec3 normal(0, facing, 0);
   mesh.vertices.push_back({{0, y, 0}, normal});
-  for (int s = 0; s <= kSegments; ++s) {
-    const float a = glm::two_pi<float>() * static_cast<float>(s) / kSegments;
+  for (int s = 0; s <= segments; ++s) {
+    const float a = glm::two_pi<float>() * static_cast<float>(s) / static_cast<float>(segments);
     mesh.vertices.push_back({{radius * std::cos(a), y, radius * std::sin(a)}, normal});
   }
-  for (int s = 0; s < kSegments; ++s) {
+  for (int s = 0; s < segments; ++s) {
     const uint16_t a = static_cast<uint16_t>(centre + 1 + s);
     const uint16_t b = static_cast<uint16_t>(a + 1);
     mesh.indices.push_back(centre);
@@ -102,10 +107,10 @@ void AddDisc(MeshData& mesh, float radius, float y, float facing) {
 
 // Half a sphere of `radius` centred at height `y`, the top one (+1) or the bottom one (-1),
 // from its pole to its equator (top) or from the equator to the pole (bottom).
-void AppendHemisphere(std::vector<Ring>& rings, float radius, float y, float side) {
-  const int half = kRings / 2;
+void AppendHemisphere(std::vector<Ring>& rings, float radius, float y, float side, int ringCount) {
+  const int half = ringCount / 2;
   for (int i = 0; i <= half; ++i) {
-    const float t = static_cast<float>(side > 0 ? i : half + i) / kRings;
+    const float t = static_cast<float>(side > 0 ? i : half + i) / static_cast<float>(ringCount);
     const float polar = glm::pi<float>() * t;  // 0 at the top pole
     const float radial = std::sin(polar);
     const float vertical = std::cos(polar);
@@ -113,23 +118,23 @@ void AppendHemisphere(std::vector<Ring>& rings, float radius, float y, float sid
   }
 }
 
-MeshData Sphere() {
+MeshData Sphere(Tessellation t) {
   MeshData mesh;
   std::vector<Ring> rings;
-  for (int i = 0; i <= kRings; ++i) {
-    const float polar = glm::pi<float>() * static_cast<float>(i) / kRings;
-    rings.push_back({0.5f * std::sin(polar), 0.5f * std::cos(polar), std::sin(polar),
-                     std::cos(polar)});
+  for (int i = 0; i <= t.rings; ++i) {
+    const float polar = glm::pi<float>() * static_cast<float>(i) / static_cast<float>(t.rings);
+    rings.push_back(
+        {0.5f * std::sin(polar), 0.5f * std::cos(polar), std::sin(polar), std::cos(polar)});
   }
-  AddRevolution(mesh, rings);
+  AddRevolution(mesh, rings, t.segments);
   return mesh;
 }
 
-MeshData Cylinder() {
+MeshData Cylinder(Tessellation t) {
   MeshData mesh;
-  AddRevolution(mesh, {{0.5f, 1.f, 1.f, 0.f}, {0.5f, -1.f, 1.f, 0.f}});
-  AddDisc(mesh, 0.5f, 1.f, 1.f);
-  AddDisc(mesh, 0.5f, -1.f, -1.f);
+  AddRevolution(mesh, {{0.5f, 1.f, 1.f, 0.f}, {0.5f, -1.f, 1.f, 0.f}}, t.segments);
+  AddDisc(mesh, 0.5f, 1.f, 1.f, t.segments);
+  AddDisc(mesh, 0.5f, -1.f, -1.f, t.segments);
   return mesh;
 }
 
@@ -147,26 +152,28 @@ MeshData Quad() {
 
 }  // namespace
 
-MeshData BuildCapsule(float straight) {
+MeshData BuildCapsule(float straight, bool coarse) {
   if (!std::isfinite(straight) || straight < 0.f) straight = 0.f;
+  const Tessellation t = coarse ? kCoarse : kFine;
   MeshData mesh;
   std::vector<Ring> rings;
-  AppendHemisphere(rings, 0.5f, straight * 0.5f, 1.f);
-  AppendHemisphere(rings, 0.5f, -straight * 0.5f, -1.f);
-  AddRevolution(mesh, rings);
+  AppendHemisphere(rings, 0.5f, straight * 0.5f, 1.f, t.rings);
+  AppendHemisphere(rings, 0.5f, -straight * 0.5f, -1.f, t.rings);
+  AddRevolution(mesh, rings, t.segments);
   return mesh;
 }
 
-MeshData BuildPrimitiveMesh(PrimitiveMesh kind) {
+MeshData BuildPrimitiveMesh(PrimitiveMesh kind, bool coarse) {
+  const Tessellation t = coarse ? kCoarse : kFine;
   switch (kind) {
     case PrimitiveMesh::Box:
       return Box();
     case PrimitiveMesh::Sphere:
-      return Sphere();
+      return Sphere(t);
     case PrimitiveMesh::Capsule:
-      return BuildCapsule(1.f);
+      return BuildCapsule(1.f, coarse);
     case PrimitiveMesh::Cylinder:
-      return Cylinder();
+      return Cylinder(t);
     case PrimitiveMesh::Plane:
       return Plane();
     case PrimitiveMesh::Quad:

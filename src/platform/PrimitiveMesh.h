@@ -18,9 +18,9 @@ template <>
 struct EnumNames<PrimitiveMesh> {
   static constexpr bool defined = true;
   static constexpr std::pair<const char*, PrimitiveMesh> values[] = {
-      {"box", PrimitiveMesh::Box},           {"sphere", PrimitiveMesh::Sphere},
-      {"capsule", PrimitiveMesh::Capsule},   {"cylinder", PrimitiveMesh::Cylinder},
-      {"plane", PrimitiveMesh::Plane},       {"quad", PrimitiveMesh::Quad},
+      {"box", PrimitiveMesh::Box},         {"sphere", PrimitiveMesh::Sphere},
+      {"capsule", PrimitiveMesh::Capsule}, {"cylinder", PrimitiveMesh::Cylinder},
+      {"plane", PrimitiveMesh::Plane},     {"quad", PrimitiveMesh::Quad},
   };
 };
 
@@ -36,9 +36,10 @@ struct MeshData {
   std::vector<uint16_t> indices;
 };
 
-MeshData BuildPrimitiveMesh(PrimitiveMesh kind);
+// `coarse` gives round meshes fewer sides, for things a few pixels across.
+MeshData BuildPrimitiveMesh(PrimitiveMesh kind, bool coarse = false);
 // A capsule of diameter 1 along Y whose straight middle is `straight` long, so it is
 // 1 + straight tall; the standard capsule has a straight middle of 1.
-MeshData BuildCapsule(float straight);
+MeshData BuildCapsule(float straight, bool coarse = false);
 
 }  // namespace engine

@@ -24,7 +24,7 @@ void RenderTarget::Release() {
 
 bool RenderTarget::Ensure(glm::ivec2 size, int samples, std::string& error) {
   size = glm::max(size, glm::ivec2(1));
-  if (size == size_ && samples == requestedSamples_ && drawFbo_) return true;
+  if (size == size_ && samples == requestedSamples_ && resolveFbo_) return true;
   requestedSamples_ = samples;
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -42,25 +42,27 @@ bool RenderTarget::Build(glm::ivec2 size, int samples, std::string& error) {
             " is larger than the GL allows (" + std::to_string(maxSize) + ")";
     return false;
   }
-  glGenFramebuffers(1, &drawFbo_);
-  glGenRenderbuffers(1, &drawColor_);
-  glGenRenderbuffers(1, &drawDepth_);
-  glBindRenderbuffer(GL_RENDERBUFFER, drawColor_);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
-  glBindRenderbuffer(GL_RENDERBUFFER, drawDepth_);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, size.x, size.y);
-  glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, drawColor_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                            drawDepth_);
-  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-
   glGenFramebuffers(1, &resolveFbo_);
   glGenRenderbuffers(1, &resolveColor_);
+  glGenRenderbuffers(1, &drawDepth_);
   glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
   glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindRenderbuffer(GL_RENDERBUFFER, drawDepth_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, size.x, size.y);
+  if (samples > 0) {
+    glGenFramebuffers(1, &drawFbo_);
+    glGenRenderbuffers(1, &drawColor_);
+    glBindRenderbuffer(GL_RENDERBUFFER, drawColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, drawColor_);
+  }
+  // Without multisampling the frame is drawn straight into the plain target: no resolve.
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                            drawDepth_);
   ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glBindRenderbuffer(GL_RENDERBUFFER, 0);
@@ -76,11 +78,12 @@ bool RenderTarget::Build(glm::ivec2 size, int samples, std::string& error) {
 }
 
 void RenderTarget::Bind() const {
-  glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? drawFbo_ : resolveFbo_);
   glViewport(0, 0, size_.x, size_.y);
 }
 
 void RenderTarget::Resolve() const {
+  if (samples_ <= 0) return;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
   glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT,

@@ -7,8 +7,6 @@
 #include "platform/Letterbox.h"
 #include "platform/PngFile.h"
 #include "platform/TextCache.h"
-#include <cstdlib>
-#include <cstring>
 
 namespace engine {
 
@@ -45,7 +43,7 @@ void Renderer::Render() {
   targetWarned_ = false;
   target_.Bind();
   scene_.Draw();
-  if(!(std::getenv("PW_SKIP")&&std::strstr(std::getenv("PW_SKIP"),"ui")))canvas_.Draw(target_.size());
+  canvas_.Draw(target_.size());
   target_.Resolve();
   if (text_) text_->EndFrame();
   stats_.scene = scene_.stats();
@@ -63,7 +61,7 @@ void Renderer::Present(glm::ivec2 drawable) const {
     glClear(GL_COLOR_BUFFER_BIT);
     return;
   }
-  if(!(std::getenv("PW_SKIP")&&std::strstr(std::getenv("PW_SKIP"),"present")))target_.Present(Letterbox::Fit(target_.size(), drawable), drawable);
+  target_.Present(Letterbox::Fit(target_.size(), drawable), drawable);
 }
 
 void Renderer::ReadFrame(std::vector<uint8_t>& rgba, glm::ivec2& size) const {

@@ -23,7 +23,8 @@ class Renderer final : public EngineSystem {
  public:
   struct Settings {
     GlslDialect dialect = GlslDialect::Gl33Core;
-    int samples = 0;
+    // Multisampling of the 3D scene's edges (0: none).
+    int samples = 4;
     // Tried in order; without any font, texts are not drawn (said once in the log).
     std::vector<std::filesystem::path> fonts;
   };

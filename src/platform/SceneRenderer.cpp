@@ -6,9 +6,6 @@
 #include <cmath>
 #include <cstddef>
 #include <functional>
-#include <cstdlib>
-#include <cstring>
-static bool Skip(const char* w){const char* e=std::getenv("PW_SKIP");return e&&std::strstr(e,w);}
 #include <glm/gtc/matrix_inverse.hpp>
 
 #include "platform/Camera.h"
@@ -28,11 +25,13 @@ constexpr int kBlobAttribute = 2;
 constexpr size_t kMaxParticleQuads = 10000;
 // Capsules of different proportions get their own meshes, this fine apart.
 constexpr float kCapsuleStep = 0.05f;
+// Round meshes smaller than this on screen (radius, pixels) are drawn with fewer sides.
+constexpr float kCoarseBelowPixels = 10.f;
 
 const glm::vec3 kSkyTop(0.42f, 0.68f, 0.95f);
 const glm::vec3 kSkyHorizon(0.80f, 0.89f, 0.97f);
-constexpr float kFogStart = 18.f;
-constexpr float kFogEnd = 70.f;
+constexpr float kFogStart = 20.f;
+constexpr float kFogEnd = 90.f;
 constexpr float kShadowAlpha = 0.42f;
 // Shadows fade as their caster rises, to this much at this height.
 constexpr float kShadowFadeHeight = 2.5f;
@@ -59,7 +58,9 @@ void main() {
 )";
 
 // Lit per vertex: flat faces (the floor, the walls) come out exactly as per pixel, round ones
-// smoothly enough at these sizes, and software GL shades a pixel for almost nothing.
+// smoothly enough at these sizes, and software GL shades a pixel for almost nothing. Every
+// term is constant on a flat face or linear in the position (the fog goes by depth, not
+// distance), so the two triangles of a big face never show their seam.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -70,6 +71,7 @@ layout(location = 10) in float iLit;
 uniform mat4 uViewProjection;
 uniform vec3 uLight;
 uniform vec3 uCamera;
+uniform vec3 uForward;
 uniform vec2 uFog;
 uniform vec3 uFogColor;
 out vec4 vColor;
@@ -79,11 +81,10 @@ void main() {
   float diffuse = max(dot(n, uLight), 0.0);
   vec3 ambient = mix(vec3(0.5, 0.48, 0.47), vec3(0.6, 0.63, 0.68), 0.5 + 0.5 * n.y);
   vec3 shaded = iColor.rgb * (ambient + vec3(1.0, 0.96, 0.88) * (0.45 * diffuse));
-  vec3 toEye = normalize(uCamera - world.xyz);
-  shaded += vec3(0.08) * pow(max(dot(n, normalize(toEye + uLight)), 0.0), 24.0) * diffuse;
   vec3 c = mix(iColor.rgb, shaded, iLit);
-  float fog = clamp((distance(uCamera, world.xyz) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-  vColor = vec4(mix(c, uFogColor, fog * fog), iColor.a);
+  float depth = dot(world.xyz - uCamera, uForward);
+  float fog = clamp((depth - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+  vColor = vec4(mix(c, uFogColor, fog), iColor.a);
   gl_Position = uViewProjection * world;
 }
 )";
@@ -240,6 +241,7 @@ bool SceneRenderer::Init(GlslDialect dialect, std::string& error) {
   litViewProjection_ = lit_.Uniform("uViewProjection");
   litLight_ = lit_.Uniform("uLight");
   litCamera_ = lit_.Uniform("uCamera");
+  litForward_ = lit_.Uniform("uForward");
   litFog_ = lit_.Uniform("uFog");
   litFogColor_ = lit_.Uniform("uFogColor");
   blobViewProjection_ = blob_.Uniform("uViewProjection");
@@ -255,7 +257,7 @@ bool SceneRenderer::Init(GlslDialect dialect, std::string& error) {
   quad_.Upload(BuildPrimitiveMesh(PrimitiveMesh::Quad), kBlobAttribute, 1);
   for (PrimitiveMesh kind : {PrimitiveMesh::Box, PrimitiveMesh::Sphere, PrimitiveMesh::Capsule,
                              PrimitiveMesh::Cylinder, PrimitiveMesh::Plane, PrimitiveMesh::Quad}) {
-    Mesh(kind, 1.f);
+    Mesh(kind, 1.f, false);
   }
 
   glGenVertexArrays(1, &particleVao_);
@@ -265,7 +267,8 @@ bool SceneRenderer::Init(GlslDialect dialect, std::string& error) {
   glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
   const GLsizei stride = sizeof(ParticleVertex);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(ParticleVertex, position)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                        Offset(offsetof(ParticleVertex, position)));
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(ParticleVertex, uv)));
   glEnableVertexAttribArray(2);
@@ -292,19 +295,19 @@ bool SceneRenderer::Init(GlslDialect dialect, std::string& error) {
   return true;
 }
 
-const GpuMesh& SceneRenderer::Mesh(PrimitiveMesh kind, float capsuleStraight) {
-  int key = static_cast<int>(kind) << 16;
+const GpuMesh& SceneRenderer::Mesh(PrimitiveMesh kind, float capsuleStraight, bool coarse) {
+  int key = static_cast<int>(kind) << 16 | (coarse ? 1 << 24 : 0);
   if (kind == PrimitiveMesh::Capsule) {
-    const int steps = static_cast<int>(std::lround(std::clamp(capsuleStraight, 0.f, 100.f) /
-                                                   kCapsuleStep));
+    const int steps =
+        static_cast<int>(std::lround(std::clamp(capsuleStraight, 0.f, 100.f) / kCapsuleStep));
     key |= steps;
     capsuleStraight = static_cast<float>(steps) * kCapsuleStep;
   }
   auto& slot = meshes_[key];
   if (!slot) {
     slot = std::make_unique<GpuMesh>();
-    slot->Upload(kind == PrimitiveMesh::Capsule ? BuildCapsule(capsuleStraight)
-                                                : BuildPrimitiveMesh(kind),
+    slot->Upload(kind == PrimitiveMesh::Capsule ? BuildCapsule(capsuleStraight, coarse)
+                                                : BuildPrimitiveMesh(kind, coarse),
                  kInstanceAttribute, kInstanceAttributes);
   }
   return *slot;
@@ -335,7 +338,7 @@ glm::vec3 SceneRenderer::LightDirection(const GameObject* light) {
   return glm::normalize(glm::vec3(-0.4f, 0.8f, -0.45f));
 }
 
-void SceneRenderer::Collect(const glm::mat4& view) {
+void SceneRenderer::Collect(const glm::mat4& view, float focalPixels) {
   instances_.clear();
   opaque_.clear();
   transparent_.clear();
@@ -344,7 +347,16 @@ void SceneRenderer::Collect(const glm::mat4& view) {
   for (MeshRenderer* r : MeshRenderer::all()) {
     if (!r->isActiveAndEnabled() || !(r->color.w > 0.f)) continue;
     if (!r->Place(place) || !Finite(place.model)) continue;
-    const GpuMesh& mesh = Mesh(place.mesh, place.capsuleStraight);
+    const glm::vec3 half =
+        WorldHalfExtents(place.model, HalfExtents(place.mesh, place.capsuleStraight));
+    const float depth = -(view * place.model[3]).z;
+    const bool round = place.mesh == PrimitiveMesh::Sphere ||
+                       place.mesh == PrimitiveMesh::Capsule ||
+                       place.mesh == PrimitiveMesh::Cylinder;
+    const bool coarse =
+        round && depth > 0.f &&
+        std::max({half.x, half.y, half.z}) * focalPixels < kCoarseBelowPixels * depth;
+    const GpuMesh& mesh = Mesh(place.mesh, place.capsuleStraight, coarse);
     Instance instance;
     instance.model = place.model;
     const glm::mat3 normal = glm::inverseTranspose(glm::mat3(place.model));
@@ -353,11 +365,8 @@ void SceneRenderer::Collect(const glm::mat4& view) {
     instance.lit = r->lit ? 1.f : 0.f;
     const auto index = static_cast<uint32_t>(instances_.size());
     instances_.push_back(instance);
-    const float depth = -(view * place.model[3]).z;
     (r->color.w < 1.f ? transparent_ : opaque_).push_back({&mesh, depth, index});
     if (r->castShadow) {
-      const glm::vec3 half =
-          WorldHalfExtents(place.model, HalfExtents(place.mesh, place.capsuleStraight));
       const glm::vec3 at(place.model[3]);
       const float bottom = at.y - half.y;
       if (bottom < kFloorY - 0.05f) continue;  // below the floor: nothing to shade
@@ -404,8 +413,8 @@ void SceneRenderer::DrawItems(const std::vector<Item>& items) {
                             stride, Offset(base + offsetof(Instance, model) + 16u * c));
     }
     for (int c = 0; c < 3; ++c) {
-      glVertexAttribPointer(static_cast<GLuint>(kInstanceAttribute + 4 + c), 3, GL_FLOAT,
-                            GL_FALSE, stride, Offset(base + offsetof(Instance, normal) + 12u * c));
+      glVertexAttribPointer(static_cast<GLuint>(kInstanceAttribute + 4 + c), 3, GL_FLOAT, GL_FALSE,
+                            stride, Offset(base + offsetof(Instance, normal) + 12u * c));
     }
     glVertexAttribPointer(kInstanceAttribute + 7, 4, GL_FLOAT, GL_FALSE, stride,
                           Offset(base + offsetof(Instance, color)));
@@ -551,7 +560,8 @@ void SceneRenderer::Draw() {
   const glm::vec3 eye = camera->transform().position();
   const glm::vec3 light = LightDirection(FindLight());
 
-  Collect(view);
+  const glm::mat4 projection = camera->projectionMatrix();
+  Collect(view, projection[1][1] * 0.5f * static_cast<float>(Engine::current().screenHeight()));
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ordered_.size() * sizeof(Instance)),
                ordered_.data(), GL_STREAM_DRAW);
@@ -566,15 +576,17 @@ void SceneRenderer::Draw() {
   glUniformMatrix4fv(litViewProjection_, 1, GL_FALSE, &viewProjection[0][0]);
   glUniform3fv(litLight_, 1, &light.x);
   glUniform3fv(litCamera_, 1, &eye.x);
+  const glm::vec3 forward = camera->transform().forward();
+  glUniform3fv(litForward_, 1, &forward.x);
   glUniform2f(litFog_, kFogStart, kFogEnd);
   glUniform3fv(litFogColor_, 1, &kSkyHorizon.x);
-  if(!Skip("opaque"))DrawItems(opaque_);
+  DrawItems(opaque_);
   glDisable(GL_CULL_FACE);
   glDepthFunc(GL_LEQUAL);
-  if(!Skip("sky"))DrawSky();
+  DrawSky();
   glDepthFunc(GL_LESS);
 
-  if(!Skip("blob"))DrawBlobs(viewProjection);
+  DrawBlobs(viewProjection);
 
   if (!transparent_.empty()) {
     glEnable(GL_BLEND);
@@ -583,7 +595,7 @@ void SceneRenderer::Draw() {
     // Depth is written, so pieces of one flat shape lying on top of each other blend once.
     glDepthMask(GL_TRUE);
     lit_.Use();
-    if(!Skip("transp"))DrawItems(transparent_);
+    DrawItems(transparent_);
   }
 
   CollectParticles(camera->transform().right(), camera->transform().up());

@@ -69,8 +69,9 @@ class SceneRenderer {
     float square;
   };
 
-  const GpuMesh& Mesh(PrimitiveMesh kind, float capsuleStraight);
-  void Collect(const glm::mat4& view);
+  const GpuMesh& Mesh(PrimitiveMesh kind, float capsuleStraight, bool coarse);
+  // `focalPixels`: how many pixels one unit at distance one spans on screen.
+  void Collect(const glm::mat4& view, float focalPixels);
   void CollectParticles(const glm::vec3& right, const glm::vec3& up);
   void DrawItems(const std::vector<Item>& items);
   void DrawSky();
@@ -86,6 +87,7 @@ class SceneRenderer {
   int litViewProjection_ = -1;
   int litLight_ = -1;
   int litCamera_ = -1;
+  int litForward_ = -1;
   int litFog_ = -1;
   int litFogColor_ = -1;
   int blobViewProjection_ = -1;

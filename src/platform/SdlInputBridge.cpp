@@ -15,8 +15,7 @@ glm::vec2 Clamp(glm::vec2 p, const Letterbox& box) {
 
 }  // namespace
 
-void SdlInputBridge::Inject(InputSystem& input, PointerEvent::Kind kind, int finger,
-                            glm::vec2 at) {
+void SdlInputBridge::Inject(InputSystem& input, PointerEvent::Kind kind, int finger, glm::vec2 at) {
   const PointerEvent event{kind, finger, at.x, at.y};
   input.Inject(event);
   if (listener_) listener_(&event);
@@ -44,9 +43,9 @@ bool SdlInputBridge::Handle(const SDL_Event& event, const Geometry& g, InputSyst
       if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) {
         return true;
       }
-      const glm::vec2 at = g.box.ToRender(
-          {static_cast<float>(event.button.x), static_cast<float>(event.button.y)}, g.window,
-          g.drawable);
+      const glm::vec2 at =
+          g.box.ToRender({static_cast<float>(event.button.x), static_cast<float>(event.button.y)},
+                         g.window, g.drawable);
       if (event.type == SDL_MOUSEBUTTONDOWN) {
         if (mouseHeld_ || !g.box.OnFrame(at)) return true;
         mouseHeld_ = true;
@@ -59,9 +58,9 @@ bool SdlInputBridge::Handle(const SDL_Event& event, const Geometry& g, InputSyst
     }
     case SDL_MOUSEMOTION: {
       if (event.motion.which == SDL_TOUCH_MOUSEID) return true;
-      const glm::vec2 at = g.box.ToRender(
-          {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}, g.window,
-          g.drawable);
+      const glm::vec2 at =
+          g.box.ToRender({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)},
+                         g.window, g.drawable);
       if (mouseHeld_ || g.box.OnFrame(at)) Inject(input, Kind::Move, 0, Clamp(at, g.box));
       return true;
     }
@@ -69,9 +68,8 @@ bool SdlInputBridge::Handle(const SDL_Event& event, const Geometry& g, InputSyst
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
       if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) return true;
-      const glm::vec2 at =
-          g.box.ToRender(glm::vec2(event.tfinger.x, event.tfinger.y) * g.window, g.window,
-                         g.drawable);
+      const glm::vec2 at = g.box.ToRender(glm::vec2(event.tfinger.x, event.tfinger.y) * g.window,
+                                          g.window, g.drawable);
       const int64_t id = static_cast<int64_t>(event.tfinger.fingerId);
       if (event.type == SDL_FINGERDOWN) {
         if (SlotFor(id, false) >= 0 || !g.box.OnFrame(at)) return true;

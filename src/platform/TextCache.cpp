@@ -37,8 +37,8 @@ std::unique_ptr<TextCache> TextCache::Open(const std::vector<std::filesystem::pa
     reasons += (reasons.empty() ? "" : "; ") + file.string() + ": " + TTF_GetError();
   }
   TTF_Quit();
-  error = "no font could be opened (" + (reasons.empty() ? std::string("none given") : reasons) +
-          ")";
+  error =
+      "no font could be opened (" + (reasons.empty() ? std::string("none given") : reasons) + ")";
   return nullptr;
 }
 
@@ -61,8 +61,8 @@ const TextCache::Entry* TextCache::Get(std::string_view text, int pixelSize, int
     Entry entry;
     // A text that cannot be drawn is remembered as empty, so it is not retried every frame.
     Draw(key, entry);
-    it = entries_.emplace(Key{std::string(key.text), key.pixelSize, key.wrapWidth, key.column},
-                          entry)
+    it = entries_
+             .emplace(Key{std::string(key.text), key.pixelSize, key.wrapWidth, key.column}, entry)
              .first;
   }
   it->second.lastUsed = frame_;
@@ -118,8 +118,8 @@ bool TextCache::Draw(const KeyView& key, Entry& out) {
     for (size_t i = 0; i < lines.size(); ++i) {
       if (!drawn[i]) continue;
       SDL_SetSurfaceBlendMode(drawn[i], SDL_BLENDMODE_NONE);
-      SDL_Rect at{static_cast<int>(TextLayout::LineOffset(alignment, static_cast<float>(drawn[i]->w),
-                                                          static_cast<float>(width))),
+      SDL_Rect at{static_cast<int>(TextLayout::LineOffset(
+                      alignment, static_cast<float>(drawn[i]->w), static_cast<float>(width))),
                   skip * static_cast<int>(i), drawn[i]->w, drawn[i]->h};
       SDL_BlitSurface(drawn[i], nullptr, block, &at);
     }

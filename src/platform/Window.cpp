@@ -83,8 +83,7 @@ std::unique_ptr<Window> Window::Open(const Settings& settings, std::string& erro
     const int version = epoxy_gl_version();
     if ((desktop && version < 33) || (!desktop && version < 30)) {
       reasons += std::string(reasons.empty() ? "" : "; ") + (desktop ? "OpenGL " : "OpenGL ES ") +
-                 std::to_string(version / 10) + "." + std::to_string(version % 10) +
-                 " is too old";
+                 std::to_string(version / 10) + "." + std::to_string(version % 10) + " is too old";
       SDL_GL_DeleteContext(context);
       SDL_DestroyWindow(window);
       continue;
@@ -92,9 +91,13 @@ std::unique_ptr<Window> Window::Open(const Settings& settings, std::string& erro
     std::unique_ptr<Window> out(
         new Window(window, context, desktop ? GlslDialect::Gl33Core : GlslDialect::Gles30));
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = renderer ? renderer : "unknown renderer";
     out->description_ = std::string(desktop ? "OpenGL " : "OpenGL ES ") +
                         std::to_string(version / 10) + "." + std::to_string(version % 10) + " (" +
-                        (renderer ? renderer : "unknown renderer") + ")";
+                        name + ")";
+    for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"}) {
+      if (name.find(software) != std::string::npos) out->software_ = true;
+    }
     // The frame limiter paces frames; waiting for the display as well would fight it.
     SDL_GL_SetSwapInterval(0);
     return out;
@@ -107,11 +110,12 @@ std::unique_ptr<Window> Window::Open(const Settings& settings, std::string& erro
 Window::Window(SDL_Window* window, void* context, GlslDialect dialect)
     : window_(window), context_(context), dialect_(dialect) {}
 
+// SDL's video stays up once started: closing the display unloads Mesa's drivers, which
+// leave a few allocations behind that a leak checker could then neither name nor excuse.
 Window::~Window() {
   SDL_EnableScreenSaver();
   SDL_GL_DeleteContext(context_);
   SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 uint32_t Window::id() const {

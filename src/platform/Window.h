@@ -13,7 +13,7 @@ namespace engine {
 
 // The game's window with its GL context: OpenGL 3.3 core where the driver has it, else
 // OpenGL ES 3.0. Resizable and aware of high-density screens (its drawable size in pixels may
-// exceed its size in window units). Owns SDL's video subsystem while it lives.
+// exceed its size in window units). Starts SDL's video subsystem, which then stays up.
 class Window {
  public:
   struct Settings {
@@ -33,6 +33,8 @@ class Window {
   GlslDialect dialect() const { return dialect_; }
   // "OpenGL 3.3 (Mesa ...)" or the like, for the log.
   const std::string& description() const { return description_; }
+  // Drawn by the CPU (llvmpipe and the like): every pixel costs, so spare them.
+  bool softwareRenderer() const { return software_; }
   uint32_t id() const;
   glm::ivec2 size() const;
   glm::ivec2 drawableSize() const;
@@ -53,6 +55,7 @@ class Window {
   void* context_;
   GlslDialect dialect_;
   std::string description_;
+  bool software_ = false;
   bool fullScreen_ = false;
   int neverSleep_ = -1;  // unknown until first set
 };

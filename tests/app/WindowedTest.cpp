@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iostream>
 #include <glm/glm.hpp>
-#include <stdexcept>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "XvfbDisplay.h"
@@ -134,14 +134,13 @@ class WindowedTest : public ::testing::Test {
     }
   }
   // For moments that last: any run will do.
-  void RunUntimed(double seconds) {
-    RunOnce(seconds, "", "");
-  }
+  void RunUntimed(double seconds) { RunOnce(seconds, "", ""); }
   void RunOnce(double seconds, const std::string& script, const std::string& extra) {
     fs::remove_all(dir_ / "data");
     std::string args = "--run-seconds " + std::to_string(seconds) + " --data-dir '" +
-                       (dir_ / "data").string() + "' --screenshot '" + (dir_ / "shot.png").string() +
-                       "' --dump '" + (dir_ / "dump.json").string() + "' " + extra;
+                       (dir_ / "data").string() + "' --screenshot '" +
+                       (dir_ / "shot.png").string() + "' --dump '" + (dir_ / "dump.json").string() +
+                       "' " + extra;
     if (!script.empty()) {
       std::ofstream(dir_ / "in.txt") << script;
       args += " --input '" + (dir_ / "in.txt").string() + "'";
@@ -151,8 +150,8 @@ class WindowedTest : public ::testing::Test {
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadAll(dir_ / "out.txt");
     std::string error;
-    ASSERT_TRUE(engine::ReadPng(dir_ / "shot.png", shot_.png, error))
-        << error << "\n" << ReadAll(dir_ / "out.txt");
+    ASSERT_TRUE(engine::ReadPng(dir_ / "shot.png", shot_.png, error)) << error << "\n"
+                                                                      << ReadAll(dir_ / "out.txt");
     dump_ = nlohmann::json::parse(ReadAll(dir_ / "dump.json"));
   }
   const nlohmann::json* Widget(const std::string& path) const {
@@ -255,6 +254,15 @@ TEST_F(WindowedTest, WinningShowsConfetti) {
   EXPECT_GT(shot_.Share(red, 0, 480, 540, 400), 0.003);
   EXPECT_GT(shot_.Share(yellow, 0, 480, 540, 400), 0.003);
   EXPECT_GT(shot_.DistinctColours(), 40u);
+}
+
+TEST_F(WindowedTest, ConfirmingTheLeaveDialogEndsTheRun) {
+  // Escape on the menu asks before leaving; the dialog's confirm button quits.
+  Run(30.0, "4.0 back\n5.0 tap 370 345\n",
+      [](const nlohmann::json& d) { return d["realTime"].get<double>() < 10.0; });
+  if (IsSkipped() || HasFatalFailure()) return;
+  EXPECT_LT(dump_["realTime"].get<double>(), 10.0);
+  EXPECT_GT(dump_["realTime"].get<double>(), 5.0);
 }
 
 TEST_F(WindowedTest, WithoutADisplayTheGameSaysSoOnceAndRunsHeadless) {

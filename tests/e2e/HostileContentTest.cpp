@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -54,10 +55,14 @@ struct Hostile {
   const char* name;
   // Changes one file of the content copy or of the data folder, which start as the game's own.
   std::function<void(const fs::path& assets, const fs::path& data)> change;
-  const char* message;  // what stderr must say
-  bool mustStillPlay;   // the autoplayer still wins levels
+  const char* message;         // what stderr must say
+  bool mustStillPlay;          // the autoplayer still wins levels
   const char* once = nullptr;  // said exactly once however often it happens
 };
+
+void PrintTo(const Hostile& c, std::ostream* out) {
+  *out << c.name;
+}
 
 const Hostile kCases[] = {
     {"StageWithAMissingReference",
@@ -148,12 +153,11 @@ struct GameRun {
 
 // Runs the game binary on the content copy and data folder, with no shell in between.
 GameRun RunGame(const fs::path& assets, const fs::path& data, const fs::path& dump,
-            const fs::path& out) {
-  std::vector<std::string> args = {POSEWALL_BINARY, "--headless",     "--autoplay",
-                                   "--run-seconds", "30",             "--log-level",
-                                   "warning",       "--assets",       assets.string(),
-                                   "--data-dir",    data.string(),    "--dump",
-                                   dump.string()};
+                const fs::path& out) {
+  std::vector<std::string> args = {
+      POSEWALL_BINARY, "--headless", "--autoplay", "--run-seconds", "30",
+      "--log-level",   "warning",    "--assets",   assets.string(), "--data-dir",
+      data.string(),   "--dump",     dump.string()};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -161,8 +165,7 @@ GameRun RunGame(const fs::path& assets, const fs::path& data, const fs::path& du
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&files, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
+  posix_spawn_file_actions_addopen(&files, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   GameRun run;
   pid_t pid = 0;
   int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
@@ -204,9 +207,8 @@ TEST_P(HostileContent, SaysWhatIsWrongAndPlaysOnOrExitsCleanly) {
   const fs::path assets = dir_ / "assets";
   const fs::path data = dir_ / "data";
   c.change(assets, data);
-  const std::string before = fs::is_regular_file(data / "prefs.json")
-                                 ? ReadBytes(data / "prefs.json")
-                                 : std::string();
+  const std::string before =
+      fs::is_regular_file(data / "prefs.json") ? ReadBytes(data / "prefs.json") : std::string();
 
   GameRun run = RunGame(assets, data, dir_ / "dump.json", dir_ / "out.txt");
   ASSERT_FALSE(run.timedOut) << "the game hung";

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -101,8 +102,8 @@ TEST(PowerCut, KilledWhileSavingTheStoreHoldsTheLastRecordOrTheOneBefore) {
     engine::Engine engine(config);
     RecordFor(0).Save();
   }
-  void* shared = ::mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE,
-                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  void* shared =
+      ::mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   ASSERT_NE(shared, MAP_FAILED);
   auto* progress = new (shared) Progress{};
 
@@ -174,6 +175,10 @@ struct Outage {
   std::function<bool(TmpfsMount&)> end;
   const char* reason;  // how the operating system words it
 };
+
+void PrintTo(const Outage& outage, std::ostream* out) {
+  *out << outage.name;
+}
 
 bool FillUp(TmpfsMount& mount) {
   std::ofstream filler(mount.dir() / "filler", std::ios::binary);

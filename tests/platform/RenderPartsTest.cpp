@@ -8,18 +8,18 @@
 
 #include "TempAssets.h"
 #include "TestContext.h"
+#include "platform/AssetStore.h"
 #include "platform/BoxCollider.h"
 #include "platform/CapsuleCollider.h"
 #include "platform/FrameLimiter.h"
 #include "platform/InputSystem.h"
 #include "platform/Letterbox.h"
-#include "platform/AssetStore.h"
-#include "platform/Template.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Objects.h"
 #include "platform/PrimitiveMesh.h"
 #include "platform/SdlInputBridge.h"
 #include "platform/SphereCollider.h"
+#include "platform/Template.h"
 #include "platform/TextLayout.h"
 
 namespace engine {
@@ -254,12 +254,12 @@ TEST(Letterbox, FitsTheFrameCentredWithBarsOnTheSpareSides) {
     int x, y, w, h;
   };
   const Case cases[] = {
-      {{540, 960}, {540, 960}, 0, 0, 540, 960},    // exact
+      {{540, 960}, {540, 960}, 0, 0, 540, 960},      // exact
       {{540, 960}, {1080, 1920}, 0, 0, 1080, 1920},  // high density
-      {{540, 960}, {1000, 960}, 230, 0, 540, 960},  // wide window: bars left and right
-      {{540, 960}, {540, 1200}, 0, 120, 540, 960},  // tall window: bars above and below
-      {{405, 720}, {540, 960}, 0, 0, 540, 960},    // the governor's 75 %
-      {{540, 960}, {0, 0}, 0, 0, 1, 1},            // minimized
+      {{540, 960}, {1000, 960}, 230, 0, 540, 960},   // wide window: bars left and right
+      {{540, 960}, {540, 1200}, 0, 120, 540, 960},   // tall window: bars above and below
+      {{405, 720}, {540, 960}, 0, 0, 540, 960},      // the governor's 75 %
+      {{540, 960}, {0, 0}, 0, 0, 1, 1},              // minimized
   };
   for (const Case& c : cases) {
     const Letterbox box = Letterbox::Fit(c.render, c.drawable);
@@ -291,7 +291,7 @@ TEST(FrameLimiter, SleepsOutTheRestOfEachFrameAndNeverRushesToCatchUp) {
   FrameLimiter limiter;
   EXPECT_DOUBLE_EQ(FrameLimiter::Period(30), 1.0 / 30);
   EXPECT_DOUBLE_EQ(FrameLimiter::Period(-1), 1.0 / 60);
-  EXPECT_NEAR(limiter.Delay(10.0, 50), 0.02, 1e-9);   // the first frame
+  EXPECT_NEAR(limiter.Delay(10.0, 50), 0.02, 1e-9);     // the first frame
   EXPECT_NEAR(limiter.Delay(10.025, 50), 0.015, 1e-9);  // due at 10.04
   // An early wake does not shift the schedule: the next is still due at 10.06.
   EXPECT_NEAR(limiter.Delay(10.039, 50), 0.021, 1e-9);

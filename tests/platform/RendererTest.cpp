@@ -39,8 +39,7 @@ struct Frame {
 };
 
 bool Near(glm::vec4 a, glm::vec4 b, float tolerance = 2.5f / 255.f) {
-  return glm::all(glm::lessThanEqual(glm::abs(glm::vec3(a) - glm::vec3(b)),
-                                     glm::vec3(tolerance)));
+  return glm::all(glm::lessThanEqual(glm::abs(glm::vec3(a) - glm::vec3(b)), glm::vec3(tolerance)));
 }
 
 // Each test draws with its own hidden window, renderer and engine of the given screen size.
@@ -103,8 +102,8 @@ class RendererTest : public ::testing::Test {
 
 TEST_F(RendererTest, SpriteShapesAreDrawnWithTheirCoverage) {
   constexpr int kSize = 64;
-  const SpriteShape shapes[] = {SpriteShape::Square, SpriteShape::Circle,      SpriteShape::Ring,
-                                SpriteShape::RoundedRect, SpriteShape::Coin, SpriteShape::Star,
+  const SpriteShape shapes[] = {SpriteShape::Square,      SpriteShape::Circle, SpriteShape::Ring,
+                                SpriteShape::RoundedRect, SpriteShape::Coin,   SpriteShape::Star,
                                 SpriteShape::Arrow};
   TestContext& ctx = Context({kSize * 7, kSize});
   Canvas& canvas = PixelCanvas(ctx);
@@ -121,8 +120,8 @@ TEST_F(RendererTest, SpriteShapesAreDrawnWithTheirCoverage) {
     double total = 0.0;
     for (int y = 0; y < kSize; ++y) {
       for (int x = 0; x < kSize; ++x) {
-        const float want = SpriteCoverage(shapes[i], (x + 0.5f) / kSize, (y + 0.5f) / kSize,
-                                          1.f / kSize);
+        const float want =
+            SpriteCoverage(shapes[i], (x + 0.5f) / kSize, (y + 0.5f) / kSize, 1.f / kSize);
         const float got = frame.At(i * kSize + x, y).x;
         worst = std::max(worst, std::abs(got - want));
         total += std::abs(got - want);

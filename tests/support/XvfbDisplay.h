@@ -57,7 +57,7 @@ class XvfbDisplay {
         dup2(devnull, 2);
       }
       const std::string fd = std::to_string(fds[1]);
-      execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+      execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24",
             "-nolisten", "tcp", static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -82,8 +82,8 @@ class XvfbDisplay {
     while (start <= dirs.size()) {
       size_t end = dirs.find(':', start);
       if (end == std::string::npos) end = dirs.size();
-      std::filesystem::path candidate = std::filesystem::path(dirs.substr(start, end - start)) /
-                                        program;
+      std::filesystem::path candidate =
+          std::filesystem::path(dirs.substr(start, end - start)) / program;
       if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
       start = end + 1;
     }
