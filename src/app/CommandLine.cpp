@@ -16,6 +16,7 @@ enum class Flag {
   kInput,
   kRecord,
   kAutoplay,
+  kVirtualClock,
   kDump,
   kScreenshot,
   kLogLevel,
@@ -31,19 +32,13 @@ struct FlagInfo {
 };
 
 constexpr FlagInfo kFlags[] = {
-    {"--headless", Flag::kHeadless, false},
-    {"--data-dir", Flag::kDataDir, true},
-    {"--assets", Flag::kAssets, true},
-    {"--seed", Flag::kSeed, true},
-    {"--size", Flag::kSize, true},
-    {"--run-seconds", Flag::kRunSeconds, true},
-    {"--input", Flag::kInput, true},
-    {"--record", Flag::kRecord, true},
-    {"--autoplay", Flag::kAutoplay, false},
-    {"--dump", Flag::kDump, true},
-    {"--screenshot", Flag::kScreenshot, true},
-    {"--log-level", Flag::kLogLevel, true},
-    {"--help", Flag::kHelp, false},
+    {"--headless", Flag::kHeadless, false}, {"--data-dir", Flag::kDataDir, true},
+    {"--assets", Flag::kAssets, true},      {"--seed", Flag::kSeed, true},
+    {"--size", Flag::kSize, true},          {"--run-seconds", Flag::kRunSeconds, true},
+    {"--input", Flag::kInput, true},        {"--record", Flag::kRecord, true},
+    {"--autoplay", Flag::kAutoplay, false}, {"--virtual-clock", Flag::kVirtualClock, false},
+    {"--dump", Flag::kDump, true},          {"--screenshot", Flag::kScreenshot, true},
+    {"--log-level", Flag::kLogLevel, true}, {"--help", Flag::kHelp, false},
     {"--version", Flag::kVersion, false},
 };
 
@@ -138,6 +133,7 @@ std::string Apply(const FlagInfo& info, std::string_view value, Options& o) {
       return {};
     case Flag::kHeadless:
     case Flag::kAutoplay:
+    case Flag::kVirtualClock:
     case Flag::kHelp:
     case Flag::kVersion:
     case Flag::kCount:
@@ -153,6 +149,9 @@ void ApplySwitch(Flag flag, Options& o) {
       break;
     case Flag::kAutoplay:
       o.autoplay = true;
+      break;
+    case Flag::kVirtualClock:
+      o.virtualClock = true;
       break;
     case Flag::kHelp:
       o.help = true;
@@ -234,7 +233,9 @@ std::string Usage(std::string_view program) {
   std::string text;
   text += head + "[--headless] [--data-dir DIR] [--assets DIR] [--seed N] [--size WxH]\n";
   text += indent + "[--run-seconds T] [--input FILE] [--record FILE] [--autoplay] [--dump FILE]\n";
-  text += indent + "[--screenshot FILE] [--log-level info|warning|error] [--help] [--version]\n";
+  text += indent +
+          "[--virtual-clock] [--screenshot FILE] [--log-level info|warning|error] [--help] "
+          "[--version]\n";
   text +=
       "\n"
       "  --headless            run without a window, on virtual time\n"
@@ -246,6 +247,7 @@ std::string Usage(std::string_view program) {
       "  --input FILE          play the timed pointer and key events in FILE\n"
       "  --record FILE         write the events this run injected to FILE\n"
       "  --autoplay            let the autoplayer play level after level\n"
+      "  --virtual-clock       windowed too, every frame is one step of virtual time\n"
       "  --dump FILE           write the game's state as JSON to FILE at exit\n"
       "  --screenshot FILE     save a screenshot to FILE\n"
       "  --log-level LEVEL     lowest level echoed: info, warning or error\n"

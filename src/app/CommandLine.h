@@ -15,6 +15,8 @@ struct Options {
   double runSeconds = -1;     // < 0 = run until quit
   std::string inputFile, recordFile, dumpFile, screenshotFile;
   bool autoplay = false;
+  // A window drawn on virtual time: screenshots of chosen moments whatever the machine's speed.
+  bool virtualClock = false;
   std::string logLevel = "info";  // info|warning|error
   bool help = false, version = false;
 };

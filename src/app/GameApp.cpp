@@ -184,8 +184,8 @@ void GameApp::RunWindowed() {
     const double delta = window_->BeginFrame(*engine_);
     FeedScript();
     if (autoplayer_) autoplayer_->Tick();
-    engine_->Step(delta);
-    window_->EndFrame(*engine_);
+    engine_->Step(options_.virtualClock ? clock.virtualFrameDelta() : delta);
+    window_->EndFrame(*engine_, !options_.virtualClock);
   }
 }
 

@@ -108,10 +108,10 @@ void WindowedDriver::Show() {
   window_->Swap();
 }
 
-void WindowedDriver::EndFrame(engine::Engine& engine) {
+void WindowedDriver::EndFrame(engine::Engine& engine, bool paced) {
   Show();
   window_->SetNeverSleep(engine.sleepTimeout() == engine::Screen::kNeverSleep);
-  limiter_.Wait(engine.clock().targetFrameRate());
+  if (paced) limiter_.Wait(engine.clock().targetFrameRate());
 }
 
 bool WindowedDriver::WriteScreenshot(const std::filesystem::path& file, std::string& error) const {

@@ -31,8 +31,9 @@ class WindowedDriver {
   bool PumpEvents(engine::Engine& engine);
   // Real seconds since the previous frame began (one frame at the target rate for the first).
   double BeginFrame(engine::Engine& engine);
-  // Shows the frame, applies the never-sleep setting and waits for the next frame's turn.
-  void EndFrame(engine::Engine& engine);
+  // Shows the frame, applies the never-sleep setting and, when paced, waits for the next
+  // frame's turn.
+  void EndFrame(engine::Engine& engine, bool paced = true);
   // Only the showing: the last frame scaled into the window, which is then swapped.
   void Show();
   bool WriteScreenshot(const std::filesystem::path& file, std::string& error) const;

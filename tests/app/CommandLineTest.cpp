@@ -37,6 +37,7 @@ void ExpectSameOptions(const Options& a, const Options& b) {
   EXPECT_EQ(a.dumpFile, b.dumpFile);
   EXPECT_EQ(a.screenshotFile, b.screenshotFile);
   EXPECT_EQ(a.autoplay, b.autoplay);
+  EXPECT_EQ(a.virtualClock, b.virtualClock);
   EXPECT_EQ(a.logLevel, b.logLevel);
   EXPECT_EQ(a.help, b.help);
   EXPECT_EQ(a.version, b.version);
@@ -70,6 +71,7 @@ TEST(CommandLineTest, AcceptsGoodCommandLines) {
   const std::vector<GoodCase> cases = {
       {{}, [](Options&) {}},
       {{"--headless"}, [](Options& o) { o.headless = true; }},
+      {{"--virtual-clock"}, [](Options& o) { o.virtualClock = true; }},
       {{"--headless",   "--data-dir", "/tmp/d",      "--assets",      "assets", "--seed",
         "42",           "--size",     "720x1280",    "--run-seconds", "12.5",   "--input",
         "in.txt",       "--record",   "rec.txt",     "--autoplay",    "--dump", "dump.json",
@@ -202,9 +204,9 @@ TEST(CommandLineTest, UsageListsEveryFlagTheParserAccepts) {
   EXPECT_EQ(usage.rfind("usage: posewall [--headless] [--data-dir DIR]", 0), 0u) << usage;
   EXPECT_NE(usage.find("[--log-level info|warning|error] [--help] [--version]"), std::string::npos);
   const std::vector<std::string> designFlags = {
-      "--headless",    "--data-dir",  "--assets", "--seed",     "--size",
-      "--run-seconds", "--input",     "--record", "--autoplay", "--dump",
-      "--screenshot",  "--log-level", "--help",   "--version"};
+      "--headless",      "--data-dir",   "--assets",    "--seed",     "--size",
+      "--run-seconds",   "--input",      "--record",    "--autoplay", "--dump",
+      "--virtual-clock", "--screenshot", "--log-level", "--help",     "--version"};
   for (const std::string& flag : designFlags) {
     EXPECT_NE(usage.find("[" + flag), std::string::npos) << flag;
   }

@@ -105,36 +105,20 @@ class WindowedTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
-  // Runs the game in a window for `seconds`, with an optional input script; reads the
-  // screenshot and the dump. Scripts play on the real clock, but the game counts frames in
-  // places (its loading takes a frame per item) and its clock falls behind whenever a frame
-  // takes over a third of a second, so a chosen moment only comes at its time when frames are
-  // quick. A run that was slow (a machine busy with other work) or missed the moment `reached`
-  // describes is repeated; one that stays slow is skipped, one that was quick is judged.
+  // Runs the game in a window for `seconds` of virtual time, with an optional input script,
+  // and reads the screenshot and the dump. On the virtual clock every frame is one fixed step,
+  // so a chosen moment comes at its time however slow the machine draws; `reached` says what
+  // the run must have got to for the picture to be the one the test wants.
   using Reached = std::function<bool(const nlohmann::json& dump)>;
-  void Run(double seconds, const std::string& script, const Reached& reached,
-           const std::string& extra = "") {
-    constexpr double kMinFps = 30;
-    constexpr double kMaxLag = 0.25;
-    bool slow = false;
-    double fps = 0;
-    double lag = 0;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      RunOnce(seconds, script, extra);
-      if (HasFatalFailure()) return;
-      const double real = dump_["realTime"].get<double>();
-      lag = real - dump_["gameTime"].get<double>();
-      fps = dump_["frames"].get<double>() / std::max(real, 1e-3);
-      slow = fps < kMinFps || lag >= kMaxLag;
-      if (!slow && reached(dump_)) return;
-    }
-    if (slow) {
-      GTEST_SKIP() << "frames too slow to picture chosen moments (" << fps << " per second, "
-                   << "game time " << lag << " s behind): the machine is busy";
-    }
+  void Run(double seconds, const std::string& script, const Reached& reached) {
+    RunOnce(seconds, script, "--virtual-clock");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(reached(dump_)) << "the run did not get where the picture is wanted: "
+                                << dump_["game"].dump() << " " << dump_["uiState"];
   }
-  // For moments that last: any run will do.
-  void RunUntimed(double seconds) { RunOnce(seconds, "", ""); }
+  void RunUntimed(double seconds) {
+    Run(seconds, "", [](const nlohmann::json&) { return true; });
+  }
   void RunOnce(double seconds, const std::string& script, const std::string& extra) {
     fs::remove_all(dir_ / "data");
     std::string args = "--run-seconds " + std::to_string(seconds) + " --data-dir '" +
@@ -219,7 +203,7 @@ TEST_F(WindowedTest, TheMenuButtonsAreWhereTheDumpSaysTheyAre) {
 
 TEST_F(WindowedTest, PlayShowsTheStageTheHeroAndTheMarkers) {
   Run(7.4, "4.0 tap 270 210\n", [](const auto& d) { return d["uiState"] == "INGAME"; });
-  if (IsSkipped() || HasFatalFailure()) return;
+  if (HasFatalFailure()) return;
   ASSERT_EQ(dump_["uiState"], "INGAME");
   ASSERT_EQ(dump_["game"]["isGameplay"], true);
   // Ground below the horizon, sky above.
@@ -237,7 +221,7 @@ TEST_F(WindowedTest, AWallCloseToTheHeroFillsMuchOfTheFrame) {
   // Play, then ready as soon as it shows: the wall hurries to the hero, a second away.
   Run(7.6, "4.0 tap 270 210\n6.4 tap 270 130\n",
       [](const auto& d) { return d["game"]["isGameplay"] == true; });
-  if (IsSkipped() || HasFatalFailure()) return;
+  if (HasFatalFailure()) return;
   ASSERT_EQ(dump_["game"]["isGameplay"], true) << dump_["game"].dump();
   EXPECT_GT(shot_.Share(WallLike), 0.15) << dump_["game"].dump();
 }
@@ -246,7 +230,7 @@ TEST_F(WindowedTest, WinningShowsConfetti) {
   // Stage one by touch: play, raise the right hand to its target, ready.
   Run(8.8, "4.0 tap 270 210\n4.7 drag 286.1 441 290.5 523.4 0.25\n6.4 tap 270 130\n",
       [](const auto& d) { return d["game"]["isVictory"] == true; });
-  if (IsSkipped() || HasFatalFailure()) return;
+  if (HasFatalFailure()) return;
   ASSERT_EQ(dump_["game"]["isVictory"], true) << dump_["game"].dump();
   // Red flakes (nothing else on this screen is red) and yellow ones, all over the sky.
   auto red = [](glm::vec3 p) { return p.x > 0.45f && p.x > p.y + 0.3f && p.x > p.z + 0.25f; };
@@ -260,9 +244,20 @@ TEST_F(WindowedTest, ConfirmingTheLeaveDialogEndsTheRun) {
   // Escape on the menu asks before leaving; the dialog's confirm button quits.
   Run(30.0, "4.0 back\n5.0 tap 370 345\n",
       [](const nlohmann::json& d) { return d["realTime"].get<double>() < 10.0; });
-  if (IsSkipped() || HasFatalFailure()) return;
+  if (HasFatalFailure()) return;
   EXPECT_LT(dump_["realTime"].get<double>(), 10.0);
   EXPECT_GT(dump_["realTime"].get<double>(), 5.0);
+}
+
+TEST_F(WindowedTest, OnTheRealClockFramesArePacedAndDrawn) {
+  RunOnce(1.5, "", "");
+  if (HasFatalFailure()) return;
+  const double real = dump_["realTime"].get<double>();
+  EXPECT_GE(real, 1.5);
+  // The limiter holds the frame rate down to the target (60) rather than racing.
+  EXPECT_LE(dump_["frames"].get<double>(), 62 * real);
+  EXPECT_GT(dump_["frames"].get<double>(), 0);
+  EXPECT_GT(shot_.DistinctColours(), 4u);
 }
 
 TEST_F(WindowedTest, WithoutADisplayTheGameSaysSoOnceAndRunsHeadless) {
