@@ -64,7 +64,11 @@ Autoplayer::Autoplayer(engine::Engine& engine, uint64_t seed) : engine_(engine),
 
 void Autoplayer::Inject(engine::PointerEvent::Kind kind, glm::vec2 at) {
   engine::PointerEvent event{kind, 0, at.x, at.y};
-  if (auto* input = engine_.FindSystem<engine::InputSystem>()) input->Inject(event);
+  if (hand_) {
+    hand_(event);
+  } else if (auto* input = engine_.FindSystem<engine::InputSystem>()) {
+    input->Inject(event);
+  }
   if (!recording_) return;
   InputEvent recorded;
   recorded.time = engine_.clock().realtimeSinceStartup();

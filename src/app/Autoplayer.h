@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <glm/glm.hpp>
 #include <map>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "app/InputScript.h"
@@ -37,6 +39,9 @@ class Autoplayer {
   void set_posing(bool on) { posing_ = on; }
   // Shifts where the hands are put (world metres): a small shift leaves the targets untouched.
   void set_handAim(glm::vec3 offset) { handAim_ = offset; }
+  // Where its touches go: by default straight into the engine's input, as injected events.
+  using Hand = std::function<void(const engine::PointerEvent&)>;
+  void set_hand(Hand hand) { hand_ = std::move(hand); }
   int wins() const { return wins_; }
   int losses() const { return losses_; }
   // Every event it injected, in the --input format, kept only while recording is on.
@@ -75,6 +80,7 @@ class Autoplayer {
   int lastState_ = -1;
   bool posing_ = true;
   bool recording_ = false;
+  Hand hand_;
   glm::vec3 handAim_{0.f};
   int wins_ = 0;
   int losses_ = 0;

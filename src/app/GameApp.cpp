@@ -176,25 +176,20 @@ void GameApp::RecordWindowInput(const engine::PointerEvent* pointer) {
   if (windowEvents_.size() < kMaxInputEvents) windowEvents_.push_back(e);
 }
 
-void GameApp::RunWindowed() {
-  engine::Clock& clock = engine_->clock();
-  while (!engine_->quitRequested() &&
-         (options_.runSeconds < 0 || clock.realtimeSinceStartup() + 1e-9 < options_.runSeconds)) {
-    if (!window_->PumpEvents(*engine_)) break;
-    const double delta = window_->BeginFrame(*engine_);
-    FeedScript();
-    if (autoplayer_) autoplayer_->Tick();
-    engine_->Step(options_.virtualClock ? clock.virtualFrameDelta() : delta);
-    window_->EndFrame(*engine_, !options_.virtualClock);
+void GameApp::TickWindowed() {
+  // Closing the window ends the run as the leave dialog's confirm does.
+  if (!window_->PumpEvents(*engine_)) {
+    engine_->Quit();
+    return;
   }
+  const double delta = window_->BeginFrame(*engine_);
+  FeedScript();
+  if (autoplayer_) autoplayer_->Tick();
+  engine_->Step(options_.virtualClock ? engine_->clock().virtualFrameDelta() : delta);
+  window_->EndFrame(*engine_, !options_.virtualClock);
 }
 
 int GameApp::Run() {
-  if (window_) {
-    RunWindowed();
-    Finish();
-    return 0;
-  }
   engine::Clock& clock = engine_->clock();
   while (!engine_->quitRequested() &&
          (options_.runSeconds < 0 || clock.realtimeSinceStartup() + 1e-9 < options_.runSeconds)) {
@@ -205,6 +200,10 @@ int GameApp::Run() {
 }
 
 void GameApp::Tick() {
+  if (window_) {
+    TickWindowed();
+    return;
+  }
   FeedScript();
   if (autoplayer_) autoplayer_->Tick();
   engine_->StepVirtual();

@@ -25,6 +25,7 @@ class GameApp {
   // Runs until quit or until the run time is over; returns the exit code.
   int Run();
   // One frame: the script's due events, the autoplayer's touches, then the engine's frame.
+  // In a window, first the window's events, and the frame is drawn, shown and paced.
   void Tick();
   // Writes the recorded input and the dump, as at exit.
   void Finish();
@@ -42,8 +43,7 @@ class GameApp {
   bool LoadInput(std::string& error);
   // Injects the script's events that are due by the coming frame.
   void FeedScript();
-  // Frames on the real clock, drawn in the window, until quit, close or the run time.
-  void RunWindowed();
+  void TickWindowed();
   void RecordWindowInput(const engine::PointerEvent* pointer);
 
   Options options_;

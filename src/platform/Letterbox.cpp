@@ -36,6 +36,13 @@ glm::vec2 Letterbox::ToRender(glm::vec2 point, glm::vec2 window, glm::vec2 drawa
   return inFrame * glm::vec2(render);
 }
 
+glm::vec2 Letterbox::FromRender(glm::vec2 p, glm::vec2 window, glm::vec2 drawable) const {
+  drawable = glm::max(drawable, glm::vec2(1.f));
+  const glm::vec2 up = p / glm::vec2(render) * glm::vec2(width, height) + glm::vec2(x, y);
+  const glm::vec2 pixel(up.x, drawable.y - up.y);
+  return pixel * (window / drawable);
+}
+
 bool Letterbox::OnFrame(glm::vec2 p) const {
   return p.x >= 0.f && p.y >= 0.f && p.x < static_cast<float>(render.x) &&
          p.y < static_cast<float>(render.y);

@@ -21,6 +21,8 @@ struct Letterbox {
   // render pixels (origin bottom-left). `window` is the window's size in the same units and
   // `drawable` its size in pixels, which differ on high-density screens.
   glm::vec2 ToRender(glm::vec2 point, glm::vec2 window, glm::vec2 drawable) const;
+  // The inverse: where a render pixel shows in the window, in window units from the top-left.
+  glm::vec2 FromRender(glm::vec2 renderPoint, glm::vec2 window, glm::vec2 drawable) const;
   // Whether a render point lies on the frame rather than on a bar.
   bool OnFrame(glm::vec2 renderPoint) const;
 };

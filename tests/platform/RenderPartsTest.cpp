@@ -283,6 +283,14 @@ TEST(Letterbox, WindowPointsBecomeRenderPixelsFromTheBottomLeft) {
   EXPECT_NEAR(centre.y, 480.f, 1e-3f);
   EXPECT_TRUE(box.OnFrame(centre));
   EXPECT_FALSE(box.OnFrame(box.ToRender({20, 240}, window, drawable)));  // on the left bar
+  for (const glm::vec2 p : {glm::vec2(0, 0), glm::vec2(270, 480), glm::vec2(539, 17)}) {
+    const glm::vec2 back = box.ToRender(box.FromRender(p, window, drawable), window, drawable);
+    EXPECT_NEAR(back.x, p.x, 1e-3f);
+    EXPECT_NEAR(back.y, p.y, 1e-3f);
+  }
+  const glm::vec2 corner = box.FromRender({0, 960}, window, drawable);
+  EXPECT_NEAR(corner.x, 115.f, 1e-3f);
+  EXPECT_NEAR(corner.y, 0.f, 1e-3f);
 }
 
 // ----------------------------------------------------------------------------- frame limiter
