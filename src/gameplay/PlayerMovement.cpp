@@ -40,7 +40,7 @@ void PlayerMovement::PlayerInit() {
   UIManager* ui = UIManager::Instance();
   UIGameplay* hud = ui ? ui->uiGameplay.get() : nullptr;
   const size_t slots = hud ? hud->boneImage.size() : 0;
-  if (movingPoints.size() <= kLastHiddenPoint || slots < 2 * kSlotsPerPlayer) {
+  if (movingPoints.size() <= kLastHiddenPoint || slots < size_t{2} * kSlotsPerPlayer) {
     Vexo::LogWarning(gameObject().name() + ": " + std::to_string(movingPoints.size()) +
                      " drag points and " + std::to_string(slots) +
                      " HUD markers; a character needs at least 8 and the HUD 20");

@@ -9,8 +9,9 @@ EngineLocal<int> g_initializeCount;
 }  // namespace
 
 void Analytics::Initialize() {
-  if (++g_initializeCount.get() == 1)
+  if (++g_initializeCount.get() == 1) {
     Engine::current().log().Info("Analytics initialised (local only)");
+  }
 }
 bool Analytics::initialized() {
   return g_initializeCount.get() > 0;

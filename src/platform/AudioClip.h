@@ -21,7 +21,8 @@ struct AudioClip : public Asset {
   // Seconds; 0 for a clip without a valid rate or channel count.
   double length() const {
     if (sampleRate <= 0 || channels <= 0) return 0.0;
-    return static_cast<double>(samples.size() / static_cast<size_t>(channels)) / sampleRate;
+    const size_t frames = samples.size() / static_cast<size_t>(channels);
+    return static_cast<double>(frames) / sampleRate;
   }
 };
 

@@ -17,7 +17,7 @@ namespace engine {
 
 class Component;
 class GameObject;
-class TypeInfo;
+struct TypeInfo;
 
 // Reference resolution, shared by every Ref field. `text` is "#Path[:Type]".
 GameObject* ResolveObjectReference(ReadContext& ctx, std::string_view text);

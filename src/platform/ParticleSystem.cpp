@@ -84,8 +84,9 @@ int ParticleSystem::Capacity() {
     cap = std::clamp(cap, 0, kParticleLimit);
   }
   // Grows only when maxParticles is raised; never in a steady frame.
-  if (particles_.capacity() < static_cast<size_t>(cap))
+  if (particles_.capacity() < static_cast<size_t>(cap)) {
     particles_.reserve(static_cast<size_t>(cap));
+  }
   if (particles_.size() > static_cast<size_t>(cap)) particles_.resize(static_cast<size_t>(cap));
   return cap;
 }

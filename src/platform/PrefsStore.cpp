@@ -105,8 +105,9 @@ struct PrefsReader {
     return false;
   }
   bool Wrong(const char* kind) {
-    if (depth == 0)
+    if (depth == 0) {
       return Refuse(std::string("is not a JSON object (the top level is ") + kind + ")");
+    }
     return Refuse("has a value that is not an integer, float or string (" + QuoteKey(current_key) +
                   " is " + kind + ")");
   }

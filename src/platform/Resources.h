@@ -8,7 +8,7 @@
 
 namespace engine {
 
-class AudioClip;
+struct AudioClip;
 class Template;
 
 // The current engine's asset store.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "platform/Engine.h"
 #include "platform/Ref.h"
@@ -147,8 +148,8 @@ Tween& BlendableMoveBy(Transform& target, const glm::vec3& delta, double duratio
 Tween& Float(Component& target, std::function<float()> get, std::function<void(float)> set,
              float end, double duration) {
   return Lerp<float>(
-      target, [get](Component&) { return get(); }, [set](Component&, float v) { set(v); }, end,
-      duration);
+      target, [get = std::move(get)](Component&) { return get(); },
+      [set = std::move(set)](Component&, float v) { set(v); }, end, duration);
 }
 
 int Kill(const Component& target) {

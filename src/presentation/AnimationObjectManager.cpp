@@ -1,5 +1,6 @@
 #include "presentation/AnimationObjectManager.h"
 
+#include <utility>
 #include <vector>
 
 #include "platform/GameObject.h"
@@ -27,7 +28,7 @@ std::vector<engine::Transform*> ActiveChildren(engine::Transform& transform) {
 engine::Tween& ScaleThen(engine::Transform& transform, glm::vec3 to, float duration,
                          std::function<void(engine::Transform&)> step) {
   engine::Ref<engine::Transform> ref(transform);
-  return engine::Tweens::Scale(transform, to, duration).OnComplete([ref, step] {
+  return engine::Tweens::Scale(transform, to, duration).OnComplete([ref, step = std::move(step)] {
     if (engine::Transform* t = ref.get()) step(*t);
   });
 }
@@ -60,9 +61,10 @@ void AnimationObjectManager::Growth(engine::Transform& transform, glm::vec3 targ
 
 void AnimationObjectManager::_Growth(engine::Transform& transform, glm::vec3 targetSize,
                                      float duration, Action onComplete) {
-  engine::Tweens::Scale(transform, targetSize, duration).OnComplete([onComplete] {
-    if (onComplete) onComplete();
-  });
+  engine::Tweens::Scale(transform, targetSize, duration)
+      .OnComplete([onComplete = std::move(onComplete)] {
+        if (onComplete) onComplete();
+      });
 }
 
 void AnimationObjectManager::Shrinked(engine::Transform& transform, float duration, bool onParent,
@@ -88,11 +90,12 @@ void AnimationObjectManager::Shrinked(engine::Transform& transform, float durati
 
 void AnimationObjectManager::_Shrinked(engine::Transform& transform, glm::vec3 /*normalSize*/,
                                        float duration, bool onParent, Action onComplete) {
-  ScaleThen(transform, kZero, duration, [onParent, onComplete](engine::Transform& t) {
-    if (onComplete) onComplete();
-    t.gameObject().SetActive(false);
-    if (onParent && t.parent()) t.parent()->gameObject().SetActive(false);
-  });
+  ScaleThen(transform, kZero, duration,
+            [onParent, onComplete = std::move(onComplete)](engine::Transform& t) {
+              if (onComplete) onComplete();
+              t.gameObject().SetActive(false);
+              if (onParent && t.parent()) t.parent()->gameObject().SetActive(false);
+            });
 }
 
 }  // namespace Anim

@@ -9,7 +9,7 @@
 #include "platform/Routine.h"
 
 namespace engine {
-class AudioClip;
+struct AudioClip;
 class Template;
 class Transform;
 }  // namespace engine

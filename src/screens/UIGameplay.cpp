@@ -78,7 +78,7 @@ void UIGameplay::ToggleBoneImageUI(bool isActive) {
 }
 
 void UIGameplay::TurnOffSecondPlayerBoneImage() {
-  for (size_t i = kSlotsPerPlayer; i < 2 * kSlotsPerPlayer && i < boneImage.size(); ++i) {
+  for (size_t i = kSlotsPerPlayer; i < size_t{2} * kSlotsPerPlayer && i < boneImage.size(); ++i) {
     if (engine::Image* image = boneImage[i].get()) image->gameObject().SetActive(false);
   }
 }

@@ -33,8 +33,9 @@ void UIMenu::Awake() {
 }
 
 void UIMenu::EnableUI() {
-  if (engine::Text* text = money.get())
+  if (engine::Text* text = money.get()) {
     text->text = std::to_string(GameManager::Instance()->Money());
+  }
 }
 
 void UIMenu::Play() {
