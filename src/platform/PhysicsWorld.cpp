@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,8 +15,10 @@
 #include "platform/ConeTwistJoint.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/GroupShape.h"
 #include "platform/HingeJoint.h"
 #include "platform/Joint.h"
+#include "platform/PaddedShape.h"
 #include "platform/Rigidbody.h"
 #include "platform/Transform.h"
 
@@ -36,6 +39,7 @@ constexpr int kTriggerMask = kSolidGroup;
 // btCollisionObject user index: what its user pointer is.
 constexpr int kColliderObject = 1;
 constexpr int kBodyObject = 2;
+constexpr int kGroupObject = 3;
 
 btVector3 ToBt(const glm::vec3& v) {
   return {v.x, v.y, v.z};
@@ -82,6 +86,55 @@ bool Same(const Collider::Shape& a, const Collider::Shape& b) {
 
 bool SameMatrix(const glm::mat4& a, const glm::mat4& b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// What places a collider relative to its parent.
+struct LocalPose {
+  const Transform* parent = nullptr;
+  glm::vec3 position{0.f};
+  glm::quat rotation{1.f, 0.f, 0.f, 0.f};
+  glm::vec3 scale{1.f};
+  glm::vec3 center{0.f};
+};
+
+bool Same(const LocalPose& a, const LocalPose& b) {
+  return a.parent == b.parent && Same(a.position, b.position) && Same(a.rotation, b.rotation) &&
+         Same(a.scale, b.scale) && Same(a.center, b.center);
+}
+
+// Whether two shapes would start touching if they were objects of their own: Bullet's own
+// contact test for the pair, run once.
+bool ShapesTouch(btCollisionDispatcher& dispatcher, const btDispatcherInfo& info,
+                 btCollisionShape& shapeA, const btTransform& poseA, btCollisionShape& shapeB,
+                 const btTransform& poseB) {
+  btCollisionObject a;
+  btCollisionObject b;
+  a.setCollisionShape(&shapeA);
+  a.setWorldTransform(poseA);
+  b.setCollisionShape(&shapeB);
+  b.setWorldTransform(poseB);
+  const btCollisionObjectWrapper wrapA(nullptr, &shapeA, &a, poseA, -1, -1);
+  const btCollisionObjectWrapper wrapB(nullptr, &shapeB, &b, poseB, -1, -1);
+  btCollisionAlgorithm* algorithm =
+      dispatcher.findAlgorithm(&wrapA, &wrapB, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+  if (!algorithm) return false;
+  btManifoldResult result(&wrapA, &wrapB);
+  algorithm->processCollision(&wrapA, &wrapB, info, &result);
+  btManifoldArray manifolds;
+  algorithm->getAllContactManifolds(manifolds);
+  bool touch = false;
+  for (int i = 0; i < manifolds.size(); ++i) {
+    for (int k = 0; k < manifolds[i]->getNumContacts(); ++k) {
+      touch = touch || manifolds[i]->getContactPoint(k).getDistance() <= kTouchDistance;
+    }
+  }
+  algorithm->~btCollisionAlgorithm();
+  dispatcher.freeCollisionAlgorithm(algorithm);
+  return touch;
+}
+
+bool AabbsOverlap(const btVector3 (&a)[2], const btVector3 (&b)[2]) {
+  return TestAabbAgainstAabb2(a[0], a[1], b[0], b[1]);
 }
 
 // A set of pair keys by open addressing; 0 marks a free slot (serials start at 1). The table
@@ -170,9 +223,8 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (!object) return false;
-    if (object->getUserIndex() != kColliderObject && object->getUserIndex() != kBodyObject) {
-      return false;
-    }
+    const int kind = object->getUserIndex();
+    if (kind != kColliderObject && kind != kBodyObject && kind != kGroupObject) return false;
     return includeTriggers ||
            (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) == 0;
   }
@@ -215,7 +267,18 @@ struct PhysicsWorld::ColliderEntry {
   bool child = false;
   int childIndex = -1;
   bool trigger = false;
+  // The group it is a part of, as a child of the group's compound (childIndex).
+  GroupEntry* group = nullptr;
+  // Moved on its own inside a group, or would touch another member: never grouped again.
+  bool loner = false;
+  // Where it sat relative to its parent at the last look, and the step in which that changed
+  // (looks between steps, for rays, count for the next step).
+  LocalPose local;
+  bool localKnown = false;
+  uint64_t localStep = 0;
+  bool heldStill = false;
   std::unique_ptr<btCollisionShape> shape;
+  bool padded = false;
   // Its own Bullet object, moved by the transform: no body, or a trigger.
   std::unique_ptr<btRigidBody> object;
   btTransform localPose = btTransform::getIdentity();
@@ -265,6 +328,24 @@ struct PhysicsWorld::BodyEntry {
   bool warnedPose = false;
 };
 
+struct PhysicsWorld::GroupEntry {
+  // Carries every member; each member's object is a child of it.
+  const Transform* anchor = nullptr;
+  // Triggers and solid colliders group apart.
+  bool trigger = false;
+  // In serial order while built; a member's place is its child index.
+  std::vector<ColliderEntry*> members;
+  std::unique_ptr<GroupShape> compound;
+  std::unique_ptr<btRigidBody> object;  // destroyed before the compound it uses
+  bool inWorld = false;
+  bool dirty = true;
+  btTransform pose = btTransform::getIdentity();
+  // What the pose was computed from.
+  glm::mat4 anchorMatrix{1.f};
+  glm::vec3 anchorScale{1.f};
+  uint64_t movedStep = 0;
+};
+
 struct PhysicsWorld::JointEntry {
   Joint* joint = nullptr;
   size_t slot = 0;
@@ -312,6 +393,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), bullet_(std::make_
   bullet_->world.setGravity(ToBt(gravity_));
   // Parked objects have not moved, so their bounds still hold.
   bullet_->world.setForceUpdateAllAabbs(false);
+  bullet_->dispatcher.setNearCallback(&PhysicsWorld::NearCallback);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -326,6 +408,8 @@ PhysicsWorld::~PhysicsWorld() {
     b->rb->world_ = nullptr;
     b->rb->entry_ = nullptr;
   }
+  for (auto& g : groups_) DetachGroup(*g);
+  groups_.clear();
   for (auto& e : colliders_) {
     DestroyOwnObject(*e);
     e->collider->world_ = nullptr;
@@ -359,6 +443,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
     std::erase(e->body->children, e);
     MarkBodyDirty(*e->body);
   }
+  if (e->group) LeaveGroup(*e);
   DestroyOwnObject(*e);
   // Its pairs go stale with its serial, which is never handed out again: coming back later
   // is a new overlap.
@@ -459,16 +544,18 @@ bool PhysicsWorld::JointActive(const Joint& joint) const {
 
 void PhysicsWorld::Build() {
   if (attachDirty_) ResolveAttachments();
+  if (groupingDirty_) ResolveGroups();
   if (bodiesDirty_) {
     bodiesDirty_ = false;
     for (auto& b : bodies_) {
       if (b->dirty && b->primary) RebuildBody(*b);
     }
   }
+  if (groupsDirty_) RebuildGroups();
   if (objectsPending_) {
     objectsPending_ = false;
     for (auto& e : colliders_) {
-      if (!e->child && !e->object) CreateOwnObject(*e);
+      if (!e->child && !e->group && !e->object) CreateOwnObject(*e);
     }
   }
   if (jointsDirty_) {
@@ -483,6 +570,7 @@ void PhysicsWorld::Prepare() {
   Build();
   SyncColliders();
   SyncBodies();
+  SyncGroups();
   Build();
 }
 
@@ -497,12 +585,14 @@ PhysicsWorld::BodyEntry* PhysicsWorld::FindBodyFor(const GameObject& object) con
 
 void PhysicsWorld::ResolveAttachments() {
   attachDirty_ = false;
+  groupingDirty_ = true;
   for (auto& up : colliders_) {
     ColliderEntry& e = *up;
     BodyEntry* want = FindBodyFor(e.collider->gameObject());
     const bool trigger = e.collider->isTrigger;
     const bool child = want && !trigger;
     if (want != e.body || child != e.child || trigger != e.trigger) {
+      if (e.group) LeaveGroup(e);
       if (e.child && e.body) {
         std::erase(e.body->children, &e);
         MarkBodyDirty(*e.body);
@@ -655,15 +745,17 @@ void PhysicsWorld::ApplyBodySettings(BodyEntry& b) {
   body.setGravity(!b.kinematic && rb.useGravity ? ToBt(gravity_) : btVector3(0, 0, 0));
 }
 
-bool PhysicsWorld::BuildShape(ColliderEntry& e) {
+bool PhysicsWorld::BuildShape(ColliderEntry& e, bool padded) {
   const Collider& c = *e.collider;
   const Collider::Shape declared = c.shape();
   const glm::vec3 scale = c.transform().lossyScale();
-  if (e.shaped && e.shape && Same(declared, e.dimensions) && SameScale(scale, e.scale))
+  if (e.shaped && e.shape && e.padded == padded && Same(declared, e.dimensions) &&
+      SameScale(scale, e.scale))
     return false;
   e.dimensions = declared;
   e.scale = scale;
   e.shaped = true;
+  e.padded = padded;
 
   std::string problem;
   auto note = [&problem](const std::string& text) {
@@ -681,7 +773,7 @@ bool PhysicsWorld::BuildShape(ColliderEntry& e) {
                            AtLeastMin(declared.size.z));
       const glm::vec3 half(AtLeastMin(size.x * s.x) * 0.5f, AtLeastMin(size.y * s.y) * 0.5f,
                            AtLeastMin(size.z * s.z) * 0.5f);
-      e.shape = std::make_unique<btBoxShape>(ToBt(half));
+      e.shape = padded ? MakePaddedBox(ToBt(half)) : std::make_unique<btBoxShape>(ToBt(half));
       e.thickness = std::min({half.x, half.y, half.z});
       break;
     }
@@ -691,7 +783,7 @@ bool PhysicsWorld::BuildShape(ColliderEntry& e) {
              " is used");
       }
       const float r = AtLeastMin(AtLeastMin(declared.radius) * std::max({s.x, s.y, s.z}));
-      e.shape = std::make_unique<btSphereShape>(r);
+      e.shape = padded ? MakePaddedSphere(r) : std::make_unique<btSphereShape>(r);
       e.thickness = r;
       break;
     }
@@ -717,7 +809,9 @@ bool PhysicsWorld::BuildShape(ColliderEntry& e) {
                                        : std::max(s.x, s.y);
       const float r = AtLeastMin(radius * across);
       const float length = std::max(height * s[axis] - 2 * r, 0.f);
-      if (axis == 0) {
+      if (padded) {
+        e.shape = MakePaddedCapsule(axis, r, length);
+      } else if (axis == 0) {
         e.shape = std::make_unique<btCapsuleShapeX>(r, length);
       } else if (axis == 1) {
         e.shape = std::make_unique<btCapsuleShape>(r, length);
@@ -772,81 +866,18 @@ void PhysicsWorld::DestroyOwnObject(ColliderEntry& e) {
 void PhysicsWorld::SyncColliders() {
   for (auto& up : colliders_) {
     ColliderEntry& e = *up;
-    const Collider& c = *e.collider;
-    if (c.isTrigger != e.trigger) {
+    if (e.collider->isTrigger != e.trigger) {
       attachDirty_ = true;
       continue;
     }
-    const Transform& t = *e.transform;
-    const glm::mat4& m = t.localToWorld();
-    const bool sameShape = Same(c.shape(), e.dimensions);
-    const bool samePlace = e.placed && SameMatrix(m, e.matrix) && Same(c.center, e.placedCenter);
-    if (e.child) {
-      BodyEntry& b = *e.body;
-      if (b.dirty) continue;
-      const glm::mat4& bodyMatrix = b.rb->transform().localToWorld();
-      if (sameShape && samePlace && SameMatrix(bodyMatrix, e.bodyMatrix)) continue;
-      if (!sameShape || !SameScale(t.lossyScale(), e.scale)) {
-        MarkBodyDirty(b);
-        continue;
-      }
-      glm::vec3 p;
-      glm::quat q;
-      ColliderPose(c, p, q);
-      const Transform& bt = b.rb->transform();
-      const glm::quat inverse = glm::conjugate(bt.rotation());
-      const glm::vec3 localP = inverse * (p - bt.position());
-      const glm::quat localQ = inverse * q;
-      e.placed = true;
-      e.matrix = m;
-      e.bodyMatrix = bodyMatrix;
-      e.placedCenter = c.center;
-      if (!Finite(localP) || !Finite(localQ)) continue;
-      const btTransform local = MakeTransform(localP, localQ);
-      if (!(local == e.localPose)) {
-        b.compound->updateChildTransform(e.childIndex, local, false);
-        e.localPose = local;
-        b.aabbStale = true;
-        b.movedStep = step_;
-        if (!b.kinematic) b.body->activate(true);
-      }
-      continue;
+    const bool still = TrackLocalPose(e);
+    if (e.group) {
+      SyncMember(e, still);
+    } else if (e.child) {
+      SyncChild(e);
+    } else {
+      SyncOwnObject(e);
     }
-    if (!e.object) continue;
-    if (!sameShape || !samePlace) {
-      if (!sameShape || !SameScale(t.lossyScale(), e.scale)) {
-        // Out of the world while the shape changes, so no pair keeps a stale one.
-        bullet_->world.removeRigidBody(e.object.get());
-        BuildShape(e);
-        e.object->setCollisionShape(e.shape.get());
-        bullet_->world.addRigidBody(e.object.get(), e.trigger ? kTriggerGroup : kSolidGroup,
-                                    e.trigger ? kTriggerMask : kSolidMask);
-        e.object->forceActivationState(DISABLE_DEACTIVATION);
-        e.movedStep = step_;
-      }
-      e.placed = true;
-      e.matrix = m;
-      e.placedCenter = c.center;
-      glm::vec3 p;
-      glm::quat q;
-      ColliderPose(c, p, q);
-      if (!Finite(p) || !Finite(q)) {
-        if (!e.warnedPose) {
-          engine_.log().Warning(std::string(c.typeName()) + " on '" + c.gameObject().path() +
-                                "' has a position or rotation that is not a number; it stays "
-                                "where it was");
-          e.warnedPose = true;
-        }
-      } else {
-        e.warnedPose = false;
-        const btTransform pose = MakeTransform(p, q);
-        if (!(pose == e.object->getWorldTransform())) {
-          e.object->setWorldTransform(pose);
-          e.movedStep = step_;
-        }
-      }
-    }
-    Park(*e.object, e.movedStep != step_);
   }
   for (auto& b : bodies_) {
     if (b->aabbStale) {
@@ -854,6 +885,108 @@ void PhysicsWorld::SyncColliders() {
       b->aabbStale = false;
     }
   }
+}
+
+bool PhysicsWorld::TrackLocalPose(ColliderEntry& e) {
+  const Transform& t = *e.transform;
+  const LocalPose now{t.parent(), t.localPosition(), t.localRotation(), t.localScale(),
+                      e.collider->center};
+  const bool still = e.localKnown && Same(now, e.local);
+  if (!still) {
+    e.local = now;
+    e.localKnown = true;
+    e.localStep = step_;
+  }
+  e.heldStill = e.localStep != step_;
+  return still;
+}
+
+// A member is placed by its group's transform; only a change of its own counts.
+void PhysicsWorld::SyncMember(ColliderEntry& e, bool still) {
+  if (!still) {
+    Evict(e);
+  } else if (!Same(e.collider->shape(), e.dimensions)) {
+    MarkGroupDirty(*e.group);
+  }
+}
+
+void PhysicsWorld::SyncChild(ColliderEntry& e) {
+  const Collider& c = *e.collider;
+  const Transform& t = *e.transform;
+  BodyEntry& b = *e.body;
+  if (b.dirty) return;
+  const glm::mat4& m = t.localToWorld();
+  const bool sameShape = Same(c.shape(), e.dimensions);
+  const bool samePlace = e.placed && SameMatrix(m, e.matrix) && Same(c.center, e.placedCenter);
+  const glm::mat4& bodyMatrix = b.rb->transform().localToWorld();
+  if (sameShape && samePlace && SameMatrix(bodyMatrix, e.bodyMatrix)) return;
+  if (!sameShape || !SameScale(t.lossyScale(), e.scale)) {
+    MarkBodyDirty(b);
+    return;
+  }
+  glm::vec3 p;
+  glm::quat q;
+  ColliderPose(c, p, q);
+  const Transform& bt = b.rb->transform();
+  const glm::quat inverse = glm::conjugate(bt.rotation());
+  const glm::vec3 localP = inverse * (p - bt.position());
+  const glm::quat localQ = inverse * q;
+  e.placed = true;
+  e.matrix = m;
+  e.bodyMatrix = bodyMatrix;
+  e.placedCenter = c.center;
+  if (!Finite(localP) || !Finite(localQ)) return;
+  const btTransform local = MakeTransform(localP, localQ);
+  if (!(local == e.localPose)) {
+    b.compound->updateChildTransform(e.childIndex, local, false);
+    e.localPose = local;
+    b.aabbStale = true;
+    b.movedStep = step_;
+    if (!b.kinematic) b.body->activate(true);
+  }
+}
+
+void PhysicsWorld::SyncOwnObject(ColliderEntry& e) {
+  if (!e.object) return;
+  const Collider& c = *e.collider;
+  const Transform& t = *e.transform;
+  const glm::mat4& m = t.localToWorld();
+  const bool sameShape = Same(c.shape(), e.dimensions);
+  const bool samePlace = e.placed && SameMatrix(m, e.matrix) && Same(c.center, e.placedCenter);
+  if (!sameShape || !samePlace) {
+    if (!sameShape || !SameScale(t.lossyScale(), e.scale)) {
+      // Out of the world while the shape changes, so no pair keeps a stale one.
+      bullet_->world.removeRigidBody(e.object.get());
+      BuildShape(e);
+      e.object->setCollisionShape(e.shape.get());
+      bullet_->world.addRigidBody(e.object.get(), e.trigger ? kTriggerGroup : kSolidGroup,
+                                  e.trigger ? kTriggerMask : kSolidMask);
+      e.object->forceActivationState(DISABLE_DEACTIVATION);
+      e.movedStep = step_;
+    }
+    e.placed = true;
+    e.matrix = m;
+    e.placedCenter = c.center;
+    glm::vec3 p;
+    glm::quat q;
+    ColliderPose(c, p, q);
+    if (!Finite(p) || !Finite(q)) {
+      if (!e.warnedPose) {
+        engine_.log().Warning(std::string(c.typeName()) + " on '" + c.gameObject().path() +
+                              "' has a position or rotation that is not a number; it stays "
+                              "where it was");
+        e.warnedPose = true;
+      }
+    } else {
+      e.warnedPose = false;
+      const btTransform pose = MakeTransform(p, q);
+      if (!(pose == e.object->getWorldTransform())) {
+        e.object->setWorldTransform(pose);
+        e.movedStep = step_;
+      }
+    }
+  }
+  Park(*e.object, e.movedStep != step_);
 }
 
 void PhysicsWorld::SyncBodies() {
@@ -901,6 +1034,256 @@ void PhysicsWorld::SyncBodies() {
       b.preStepVelocity = ToGlm(b.body->getLinearVelocity());
     }
   }
+}
+
+// ---- groups of colliders one transform carries ----
+
+const Transform* PhysicsWorld::GroupAnchorFor(const ColliderEntry& e) const {
+  if (e.body || e.loner) return nullptr;
+  return e.transform->parent();
+}
+
+void PhysicsWorld::ResolveGroups() {
+  groupingDirty_ = false;
+  for (auto& counts : candidates_) counts.clear();
+  for (const auto& e : colliders_) {
+    if (const Transform* anchor = GroupAnchorFor(*e)) ++candidates_[e->trigger][anchor];
+  }
+  for (auto& up : colliders_) {
+    ColliderEntry& e = *up;
+    const Transform* want = GroupAnchorFor(e);
+    if (want && candidates_[e.trigger][want] < 2) want = nullptr;
+    if (e.group && (e.group->anchor != want || e.group->trigger != e.trigger)) LeaveGroup(e);
+    if (!e.group && want) JoinGroup(e, *want);
+  }
+}
+
+void PhysicsWorld::JoinGroup(ColliderEntry& e, const Transform& anchor) {
+  assert(!e.group && !e.body && !e.loner);
+  DestroyOwnObject(e);
+  GroupEntry*& g = groupByAnchor_[e.trigger][&anchor];
+  if (!g) {
+    groups_.push_back(std::make_unique<GroupEntry>());
+    g = groups_.back().get();
+    g->anchor = &anchor;
+    g->trigger = e.trigger;
+  }
+  g->members.push_back(&e);
+  e.group = g;
+  MarkGroupDirty(*g);
+}
+
+void PhysicsWorld::Release(ColliderEntry& e, bool loner) {
+  e.group = nullptr;
+  e.childIndex = -1;
+  e.loner = e.loner || loner;
+  objectsPending_ = true;
+}
+
+void PhysicsWorld::LeaveGroup(ColliderEntry& e) {
+  assert(e.group);
+  GroupEntry& g = *e.group;
+  std::erase(g.members, &e);
+  Release(e, false);
+  MarkGroupDirty(g);
+}
+
+// It moved on its own, so it is no longer carried by the group's transform alone.
+void PhysicsWorld::Evict(ColliderEntry& e) {
+  e.loner = true;
+  LeaveGroup(e);
+}
+
+void PhysicsWorld::MarkGroupDirty(GroupEntry& g) {
+  g.dirty = true;
+  groupsDirty_ = true;
+  DetachGroup(g);
+}
+
+// Takes the group out of Bullet and lets go of its members' shapes.
+void PhysicsWorld::DetachGroup(GroupEntry& g) {
+  if (g.inWorld) {
+    bullet_->world.removeRigidBody(g.object.get());
+    g.inWorld = false;
+  }
+  if (g.compound) {
+    for (int i = g.compound->getNumChildShapes() - 1; i >= 0; --i) {
+      g.compound->removeChildShapeByIndex(i);
+    }
+  }
+}
+
+void PhysicsWorld::RebuildGroups() {
+  groupsDirty_ = false;
+  for (auto& g : groups_) {
+    if (g->dirty) RebuildGroup(*g);
+  }
+  std::erase_if(groups_, [this](const std::unique_ptr<GroupEntry>& g) {
+    if (!g->members.empty()) return false;
+    groupByAnchor_[g->trigger].erase(g->anchor);
+    return true;
+  });
+}
+
+void PhysicsWorld::RebuildGroup(GroupEntry& g) {
+  DetachGroup(g);
+  g.dirty = false;
+  // One that has moved under another parent is not carried by this anchor any more (which may
+  // be gone), so it is let go before the anchor is looked at.
+  std::erase_if(g.members, [this, &g](ColliderEntry* e) {
+    if (e->transform->parent() == g.anchor) return false;
+    Release(*e, true);
+    return true;
+  });
+  if (g.members.size() >= 2) PlaceMembers(g);
+  // Triggers never see one another, so there is no touch among them to keep.
+  if (g.members.size() >= 2 && !g.trigger) SeparateTouchingMembers(g);
+  if (g.members.size() < 2) {
+    Dissolve(g);
+    return;
+  }
+  AssembleGroup(g);
+}
+
+// Shapes and places relative to the anchor; one whose place is not a number goes its own way,
+// where it is warned about.
+void PhysicsWorld::PlaceMembers(GroupEntry& g) {
+  std::sort(g.members.begin(), g.members.end(),
+            [](const ColliderEntry* x, const ColliderEntry* y) { return x->serial < y->serial; });
+  const Transform& anchor = *g.anchor;
+  g.anchorMatrix = anchor.localToWorld();
+  g.anchorScale = anchor.lossyScale();
+  const glm::vec3 origin = anchor.position();
+  const glm::quat inverse = glm::conjugate(anchor.rotation());
+  g.pose = MakeTransform(origin, anchor.rotation());
+  std::erase_if(g.members, [&](ColliderEntry* e) {
+    glm::vec3 p;
+    glm::quat q;
+    ColliderPose(*e->collider, p, q);
+    const glm::vec3 localP = inverse * (p - origin);
+    const glm::quat localQ = inverse * q;
+    if (!Finite(localP) || !Finite(localQ)) {
+      Release(*e, true);
+      return true;
+    }
+    BuildShape(*e, true);
+    TrackLocalPose(*e);
+    e->localPose = MakeTransform(localP, localQ);
+    return false;
+  });
+}
+
+// Members that would touch each other as objects of their own stay out: inside one object they
+// never could, and that touch must not go unreported.
+void PhysicsWorld::SeparateTouchingMembers(GroupEntry& g) {
+  struct Placed {
+    ColliderEntry* e;
+    btTransform pose;
+    btVector3 box[2];
+  };
+  std::vector<Placed> kept;
+  kept.reserve(g.members.size());
+  for (ColliderEntry* e : g.members) {
+    Placed p{e, g.pose * e->localPose, {}};
+    e->shape->getAabb(p.pose, p.box[0], p.box[1]);
+    const bool touches = std::any_of(kept.begin(), kept.end(), [&](const Placed& k) {
+      return AabbsOverlap(p.box, k.box) &&
+             ShapesTouch(bullet_->dispatcher, bullet_->world.getDispatchInfo(), *e->shape, p.pose,
+                         *k.e->shape, k.pose);
+    });
+    if (touches) {
+      Release(*e, true);
+    } else {
+      kept.push_back(p);
+    }
+  }
+  g.members.clear();
+  for (const Placed& p : kept) g.members.push_back(p.e);
+}
+
+void PhysicsWorld::AssembleGroup(GroupEntry& g) {
+  assert(g.members.size() >= 2 && !g.inWorld);
+  if (!g.compound) g.compound = std::make_unique<GroupShape>();
+  btScalar disc = 0;
+  for (size_t i = 0; i < g.members.size(); ++i) {
+    ColliderEntry& e = *g.members[i];
+    e.childIndex = static_cast<int>(i);
+    g.compound->addChildShape(e.localPose, e.shape.get());
+    disc = std::max(disc, e.shape->getAngularMotionDisc());
+  }
+  g.compound->set_breakingDisc(disc);
+  if (!g.object) {
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, g.compound.get());
+    g.object = std::make_unique<btRigidBody>(info);
+    int flags = (g.object->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (g.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    g.object->setCollisionFlags(flags);
+    g.object->setUserPointer(&g);
+    g.object->setUserIndex(kGroupObject);
+  } else {
+    g.object->setCollisionShape(g.compound.get());
+  }
+  g.object->setWorldTransform(g.pose);
+  g.object->setInterpolationWorldTransform(g.pose);
+  bullet_->world.addRigidBody(g.object.get(), g.trigger ? kTriggerGroup : kSolidGroup,
+                              g.trigger ? kTriggerMask : kSolidMask);
+  g.object->forceActivationState(DISABLE_DEACTIVATION);
+  g.inWorld = true;
+  g.movedStep = step_;
+}
+
+void PhysicsWorld::Dissolve(GroupEntry& g) {
+  for (ColliderEntry* e : g.members) Release(*e, false);
+  g.members.clear();
+}
+
+void PhysicsWorld::SyncGroups() {
+  for (auto& up : groups_) {
+    GroupEntry& g = *up;
+    if (g.dirty || !g.inWorld) continue;
+    const Transform& anchor = *g.anchor;
+    const glm::mat4& m = anchor.localToWorld();
+    if (!SameMatrix(m, g.anchorMatrix)) {
+      g.anchorMatrix = m;
+      const glm::vec3 p = anchor.position();
+      const glm::quat q = anchor.rotation();
+      if (!Finite(p) || !Finite(q) || !SameScale(anchor.lossyScale(), g.anchorScale)) {
+        MarkGroupDirty(g);  // rebuilt before the step, or let go if it cannot be placed
+        continue;
+      }
+      const btTransform pose = MakeTransform(p, q);
+      if (!(pose == g.pose)) {
+        g.object->setWorldTransform(pose);
+        g.pose = pose;
+        g.movedStep = step_;
+      }
+    }
+    Park(*g.object, g.movedStep != step_);
+  }
+}
+
+// A group is always still against its anchor: any change of layout rebuilds it as a new object.
+const Transform* PhysicsWorld::HeldStillAgainst(const btCollisionObject& object) {
+  if (object.getUserIndex() == kGroupObject) {
+    return static_cast<const GroupEntry*>(object.getUserPointer())->anchor;
+  }
+  if (object.getUserIndex() != kColliderObject) return nullptr;
+  const auto* e = static_cast<const ColliderEntry*>(object.getUserPointer());
+  return e->heldStill ? e->local.parent : nullptr;
+}
+
+// A pair that Bullet has already looked at and whose two sides have stayed put against the same
+// transform since would get the same answer again: its contacts are kept as they are.
+void PhysicsWorld::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                const btDispatcherInfo& info) {
+  if (pair.m_algorithm) {
+    const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const Transform* anchor = HeldStillAgainst(*a);
+    if (anchor && anchor == HeldStillAgainst(*b)) return;
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
 void PhysicsWorld::RemoveJointConstraint(JointEntry& j) {
@@ -1091,10 +1474,20 @@ PhysicsWorld::ColliderEntry* PhysicsWorld::ColliderAt(const void* bulletObject,
     }
     return b->children.front();
   }
+  if (object->getUserIndex() == kGroupObject) {
+    const auto* g = static_cast<const GroupEntry*>(object->getUserPointer());
+    if (childIndex < 0 || static_cast<size_t>(childIndex) >= g->members.size()) return nullptr;
+    return g->members[static_cast<size_t>(childIndex)];
+  }
   return nullptr;
 }
 
 glm::vec3 PhysicsWorld::VelocityAt(const ColliderEntry& e) const {
+  if (e.group && e.group->object) {
+    const btRigidBody& o = *e.group->object;
+    const btVector3 arm = o.getWorldTransform().getBasis() * e.localPose.getOrigin();
+    return ToGlm(o.getLinearVelocity() + o.getAngularVelocity().cross(arm));
+  }
   if (e.body && e.body->body) {
     return e.body->kinematic ? ToGlm(e.body->body->getLinearVelocity()) : e.body->preStepVelocity;
   }

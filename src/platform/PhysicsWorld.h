@@ -12,6 +12,11 @@
 #include "platform/Physics.h"
 #include "platform/Ref.h"
 
+struct btBroadphasePair;
+class btCollisionDispatcher;
+class btCollisionObject;
+struct btDispatcherInfo;
+
 namespace engine {
 
 class Collider;
@@ -20,6 +25,7 @@ class Engine;
 class GameObject;
 class Joint;
 class Rigidbody;
+class Transform;
 enum class ForceMode;
 
 // The engine's Bullet world. Colliders, bodies and joints register themselves while enabled
@@ -34,6 +40,12 @@ enum class ForceMode;
 //
 // Transform-driven objects that stood still since the last step are asleep to Bullet, so bodies
 // resting on them can fall asleep too; a pair of two still objects keeps the contacts it had.
+//
+// Colliders without a body on the children of one object (a wall's blocks, and apart from them its
+// targets) are one Bullet object, a compound carried by that object's transform, as long as none
+// of them moves on its own: one that does gets an object of its own for good. Solid members that
+// would touch each other stay out, so no pair is ever hidden; events still name the member. Two
+// objects held still against the same transform keep the contacts they had without a fresh look.
 class PhysicsWorld : public EngineSystem {
  public:
   struct ColliderEntry;
@@ -69,9 +81,12 @@ class PhysicsWorld : public EngineSystem {
 
   size_t colliderCount() const { return colliders_.size(); }
   size_t bodyCount() const { return bodies_.size(); }
+  // Bullet objects standing for groups of colliders.
+  size_t groupCount() const { return groups_.size(); }
 
  private:
   struct Bullet;
+  struct GroupEntry;
   struct ContactRecord;
   struct PendingEvent;
   struct PendingContact;
@@ -84,12 +99,34 @@ class PhysicsWorld : public EngineSystem {
   void ResolveAttachments();
   BodyEntry* FindBodyFor(const GameObject& object) const;
   void SyncColliders();
+  bool TrackLocalPose(ColliderEntry& e);
+  void SyncMember(ColliderEntry& e, bool still);
+  void SyncChild(ColliderEntry& e);
+  void SyncOwnObject(ColliderEntry& e);
   void SyncBodies();
+  void SyncGroups();
+  const Transform* GroupAnchorFor(const ColliderEntry& e) const;
+  void ResolveGroups();
+  void JoinGroup(ColliderEntry& e, const Transform& anchor);
+  void Release(ColliderEntry& e, bool loner);
+  void LeaveGroup(ColliderEntry& e);
+  void Evict(ColliderEntry& e);
+  void MarkGroupDirty(GroupEntry& g);
+  void DetachGroup(GroupEntry& g);
+  void RebuildGroups();
+  void RebuildGroup(GroupEntry& g);
+  void PlaceMembers(GroupEntry& g);
+  void SeparateTouchingMembers(GroupEntry& g);
+  void AssembleGroup(GroupEntry& g);
+  void Dissolve(GroupEntry& g);
+  static const Transform* HeldStillAgainst(const btCollisionObject& object);
+  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                           const btDispatcherInfo& info);
   void RebuildBody(BodyEntry& b);
   void DetachBody(BodyEntry& b);
   void MarkBodyDirty(BodyEntry& b);
   void ApplyBodySettings(BodyEntry& b);
-  bool BuildShape(ColliderEntry& e);
+  bool BuildShape(ColliderEntry& e, bool padded = false);
   void CreateOwnObject(ColliderEntry& e);
   void DestroyOwnObject(ColliderEntry& e);
   void RemoveJointConstraint(JointEntry& j);
@@ -110,6 +147,10 @@ class PhysicsWorld : public EngineSystem {
   std::vector<std::unique_ptr<BodyEntry>> bodies_;
   std::vector<std::unique_ptr<JointEntry>> joints_;
   std::unordered_map<const GameObject*, BodyEntry*> bodyByObject_;
+  std::vector<std::unique_ptr<GroupEntry>> groups_;
+  // By anchor, solid ones first, then triggers.
+  std::unordered_map<const Transform*, GroupEntry*> groupByAnchor_[2];
+  std::unordered_map<const Transform*, int> candidates_[2];
   uint32_t nextSerial_ = 1;
   // Counts physics steps; the one about to run.
   uint64_t step_ = 1;
@@ -117,6 +158,8 @@ class PhysicsWorld : public EngineSystem {
   bool bodiesDirty_ = false;
   bool objectsPending_ = false;
   bool jointsDirty_ = false;
+  bool groupingDirty_ = false;
+  bool groupsDirty_ = false;
   // Hash sets of the collider pairs touching in the last step and in the one being read.
   std::vector<uint64_t> lastPairs_;
   size_t lastPairCount_ = 0;

@@ -711,5 +711,204 @@ TEST(Physics, TemplatesCanNameEveryPhysicsType) {
   }
 }
 
+// A wall as the game builds it: blocks with narrow gaps on the children of one moving object,
+// none of them with a body. They go to Bullet as one object.
+GameObject& BuildWall(TestContext& ctx, Journal& journal, const glm::vec3& at) {
+  GameObject& wall = Place(ctx, "wall", at);
+  Listen(wall, journal);
+  for (int row = 0; row < 2; ++row) {
+    for (int column = 0; column < 2; ++column) {
+      const std::string name = "b" + std::to_string(column) + std::to_string(row);
+      GameObject& block = Place(ctx, name, at + glm::vec3(column - 0.5f, row + 0.5f, 0), &wall);
+      AddBox(block, {0.996f, 0.996f, 0.3f});
+      Listen(block, journal);
+    }
+  }
+  return wall;
+}
+
+TEST(Physics, GroupedWallStrikingALimbReportsOneCollisionOnTheStruckBlock) {
+  Journal journal;
+  TestContext ctx;
+  GameObject& limb = Place(ctx, "limb", {0.5f, 0.5f, 0});
+  auto* capsule = limb.AddComponent<CapsuleCollider>();
+  capsule->radius = 0.2f;
+  capsule->height = 0.8f;  // within the lower row, clear of the upper one
+  Listen(limb, journal);
+  GameObject& wall = BuildWall(ctx, journal, {0, 0, 5});
+  wall.AddComponent<Pusher>()->velocity = {0, 0, -2};
+  ctx.Frames(2);
+  EXPECT_EQ(World(ctx).groupCount(), 1u);
+
+  ctx.Run(5.0);  // right through the limb and beyond
+  EXPECT_EQ(Count(journal, "limb", "b10"), 1);
+  EXPECT_EQ(Count(journal, "b10", "limb"), 1);
+  ASSERT_EQ(journal.size(), 2u);  // no other block, and nothing for the wall's own object
+  for (const Heard& h : journal) {
+    EXPECT_FALSE(h.trigger);
+    EXPECT_EQ(h.collision.rigidbody, nullptr);
+    ASSERT_FALSE(h.collision.contacts.empty());
+    const ContactPoint& c = h.collision.contacts.front();
+    EXPECT_EQ(c.thisCollider->gameObject().name(), h.receiver);
+    EXPECT_EQ(c.otherCollider, h.collision.collider);
+    // On the capsule's face toward the oncoming wall.
+    EXPECT_NEAR(c.point.z, 0.2f, 0.05f);
+    EXPECT_NEAR(c.point.x, 0.5f, 0.05f);
+    EXPECT_GT(glm::dot(h.collision.relativeVelocity, c.normal), 1.f);
+  }
+  const Heard& atLimb = journal[0].receiver == "limb" ? journal[0] : journal[1];
+  EXPECT_LT(atLimb.collision.contacts.front().normal.z, 0.f);  // from the wall toward the limb
+}
+
+// Grouping must not change when a pair starts touching: a near miss within the touch distance
+// strikes, a wider one does not, for a grouped wall exactly as for a lone block.
+struct GrazeCase {
+  const char* name;
+  bool grouped;
+  float gap;
+  int strikes;
+};
+
+class Graze : public ::testing::TestWithParam<GrazeCase> {};
+
+TEST_P(Graze, StrikesOnlyWithinTheTouchDistance) {
+  const GrazeCase& c = GetParam();
+  Journal journal;
+  TestContext ctx;
+  GameObject& ball = Place(ctx, "ball", {1.f + c.gap, 0, 0});
+  ball.AddComponent<SphereCollider>();  // radius 0.5
+  Listen(ball, journal);
+  GameObject& wall = Place(ctx, "wall", {0, 0, 5});
+  wall.AddComponent<Pusher>()->velocity = {0, 0, -2};
+  GameObject& block = c.grouped ? Place(ctx, "block", {0, 0, 5}, &wall) : wall;
+  AddBox(block, {1, 1, 1});
+  if (c.grouped) AddBox(Place(ctx, "far", {-4, 0, 5}, &wall), {1, 1, 1});
+  ctx.Run(5.0);
+  EXPECT_EQ(World(ctx).groupCount(), c.grouped ? 1u : 0u);
+  EXPECT_EQ(Count(journal, "ball", block.name()), c.strikes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, Graze,
+                         ::testing::Values(GrazeCase{"groupedClose", true, 0.003f, 1},
+                                           GrazeCase{"loneClose", false, 0.003f, 1},
+                                           GrazeCase{"groupedClear", true, 0.008f, 0},
+                                           GrazeCase{"loneClear", false, 0.008f, 0}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST(Physics, MovingAGroupedColliderOnItsOwnMovesItsShape) {
+  Journal journal;
+  TestContext ctx;
+  GameObject& rack = Place(ctx, "rack", {0, 0, 0});
+  AddBox(Place(ctx, "left", {-2, 0, 0}, &rack), {1, 1, 1});
+  GameObject& right = Place(ctx, "right", {2, 0, 0}, &rack);
+  AddBox(right, {1, 1, 1});
+  AddBox(Place(ctx, "back", {0, 0, -3}, &rack), {1, 1, 1});
+  GameObject& gate = Place(ctx, "gate", {4, 0, 0});
+  AddBox(gate, {0.5f, 0.5f, 0.5f}, true);
+  Listen(gate, journal);
+  ctx.Frames(2);
+  EXPECT_EQ(World(ctx).groupCount(), 1u);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({2, 5, 0}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.collider->gameObject().name(), "right");
+  EXPECT_TRUE(journal.empty());
+
+  right.transform().set_localPosition({4, 0, 0});  // into the gate
+  ctx.Frames(2);
+  EXPECT_FALSE(Physics::Raycast({2, 5, 0}, {0, -1, 0}, hit));
+  ASSERT_TRUE(Physics::Raycast({4, 5, 0}, {0, -1, 0}, hit, 1e6f, false));
+  EXPECT_EQ(hit.collider->gameObject().name(), "right");
+  EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
+  EXPECT_EQ(Count(journal, "gate", "right"), 1);
+
+  rack.transform().set_position({0, 0, 10});  // the rest still go with their parent
+  ctx.Frames(2);
+  ASSERT_TRUE(Physics::Raycast({-2, 5, 10}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.collider->gameObject().name(), "left");
+  ASSERT_TRUE(Physics::Raycast({0, 5, 7}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.collider->gameObject().name(), "back");
+  EXPECT_FALSE(Physics::Raycast({-2, 5, 0}, {0, -1, 0}, hit));
+  EXPECT_EQ(journal.size(), 1u);  // it left the gate with its parent, and entered nothing else
+}
+
+TEST(Physics, SiblingsThatTouchStillReportIt) {
+  Journal journal;
+  TestContext ctx;
+  GameObject& shelf = Place(ctx, "shelf", {0, 0, 0});
+  for (const auto& [name, x] : {std::pair{"a", 0.f}, {"b", 0.9f}, {"c", 3.f}}) {
+    GameObject& o = Place(ctx, name, {x, 0, 0}, &shelf);
+    AddBox(o, {1, 1, 1});
+    Listen(o, journal);
+  }
+  ctx.Run(0.5);
+  EXPECT_EQ(Count(journal, "a", "b"), 1);
+  EXPECT_EQ(Count(journal, "b", "a"), 1);
+  EXPECT_EQ(journal.size(), 2u);
+}
+
+// The game's targets: triggers on the wall's children, apart from its blocks.
+TEST(Physics, GroupedTriggersEnterOncePerPassEachAndKeepStillOverlapsQuiet) {
+  Journal journal;
+  TestContext ctx;
+  GameObject& hand = Place(ctx, "hand", {0, 0, 0});
+  hand.AddComponent<SphereCollider>()->radius = 0.1f;
+  Listen(hand, journal);
+  GameObject& wall = Place(ctx, "wall", {0, 0, 5});
+  wall.AddComponent<Pusher>()->velocity = {0, 0, -3};
+  for (float x : {-0.75f, 0.75f}) {
+    AddBox(Place(ctx, x < 0 ? "left" : "right", {x, 0, 5}, &wall), {1, 1, 0.3f});
+  }
+  for (const auto& [name, y] : {std::pair{"ring", 0.f}, {"high", 3.f}}) {
+    GameObject& target = Place(ctx, name, {0, y, 5}, &wall);
+    auto* sphere = target.AddComponent<SphereCollider>();
+    sphere->radius = 0.3f;  // the ring overlaps both blocks beside it
+    sphere->isTrigger = true;
+    Listen(target, journal);
+  }
+  ctx.Frames(2);
+  EXPECT_EQ(World(ctx).groupCount(), 2u);
+  EXPECT_EQ(Count(journal, "ring", "left"), 1);
+  EXPECT_EQ(Count(journal, "ring", "right"), 1);
+
+  ctx.Run(4.0);
+  EXPECT_EQ(Count(journal, "ring", "left"), 1);  // still where they were, all the way
+  EXPECT_EQ(Count(journal, "ring", "right"), 1);
+  EXPECT_EQ(Count(journal, "ring", "hand"), 1);
+  EXPECT_EQ(Count(journal, "hand", "ring"), 1);
+  EXPECT_EQ(Count(journal, "high", "hand"), 0);
+  for (const Heard& h : journal) EXPECT_TRUE(h.trigger);
+}
+
+// Pairs held still against one transform are not looked at again; a move seen first by a ray
+// query between steps must still count for the next step.
+TEST(Physics, AMoveSeenByARayBetweenStepsStillCountsForTheNextStep) {
+  Journal journal;
+  TestContext ctx;
+  GameObject& wall = Place(ctx, "wall", {0, 0, 0});
+  for (float x : {-0.75f, 0.75f}) {
+    AddBox(Place(ctx, x < 0 ? "left" : "right", {x, 0, 0}, &wall), {1, 1, 0.3f});
+  }
+  GameObject& ring = Place(ctx, "ring", {0, 0, 0}, &wall);
+  auto* sphere = ring.AddComponent<SphereCollider>();
+  sphere->radius = 0.3f;
+  sphere->isTrigger = true;
+  Listen(ring, journal);
+  ctx.Frames(2);
+  ASSERT_EQ(Count(journal, "ring", "left"), 1);
+
+  RaycastHit hit;
+  auto moveRing = [&](const glm::vec3& local) {
+    ring.transform().set_localPosition(local);
+    Physics::Raycast({5, 5, 5}, {0, 1, 0}, hit);  // sees the move before any step does
+    ctx.Frames(3);
+  };
+  moveRing({0.01f, 0, 0});  // still in the blocks
+  EXPECT_EQ(Count(journal, "ring", "left"), 1);
+  moveRing({0, 0.72f, 0});  // just clear of their top corners
+  moveRing({0, 0, 0});
+  EXPECT_EQ(Count(journal, "ring", "left"), 2);
+  EXPECT_EQ(Count(journal, "ring", "right"), 2);
+}
+
 }  // namespace
 }  // namespace engine

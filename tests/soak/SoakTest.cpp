@@ -45,10 +45,13 @@ TEST(Soak, AThousandLevelsKeepMemoryFlatAndTheRecordConsistent) {
     }
     return game->Level() >= level;
   };
-  // The baseline is taken once every stage has been played: the largest stages raise the
-  // high-water marks of the engine's tables, which is growth to a bound, not a leak.
+  ASSERT_TRUE(playTo(2));
+  std::printf("resident after level 1: %ld bytes\n", ResidentBytes());
+  // The baseline is taken once every stage has been played: a larger stage needs more of the
+  // heap and of the engine's tables than stage one did, which is growth to a bound, not a leak.
   ASSERT_TRUE(playTo(16));
-  long afterFirst = ResidentBytes();
+  const long afterFirst = ResidentBytes();
+  std::printf("resident after level 15: %ld bytes\n", afterFirst);
   for (int level : {100, 500}) {
     ASSERT_TRUE(playTo(level)) << "reached level " << game->Level();
     std::printf("resident after level %d: %ld bytes\n", level - 1, ResidentBytes());
