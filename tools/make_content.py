@@ -124,8 +124,9 @@ POINTS = [
 ]
 
 BODY_POINT_HEIGHT = 0.7
-# In front of the belly, so a touch there meets the point before the body's own colliders.
-BODY_POINT_DEPTH = -0.3
+# In front of the belly, so a touch there meets the point before the body's own colliders; no
+# further, or from the camera it would cover a foot still raised behind it after a crouch.
+BODY_POINT_DEPTH = -0.12
 HEIGHT_LIMIT = 0.35
 POINT_RADIUS = 0.14
 # Smaller, and low between the legs: hands passing in front of the body should not catch it.
@@ -336,23 +337,33 @@ def merge_boxes(solid, width):
 
 
 WALL_COLOUR = [1.0, 0.62, 0.28, 1]
+RIM_COLOUR = [1.0, 0.94, 0.8, 1]
 TARGET_COLOUR = [1.0, 0.96, 0.55, 1]
 TARGET_GLOW = [1.0, 0.9, 0.35, 0.35]
-FLOOR_COLOUR = [0.5, 0.74, 0.42, 1]
 COIN_COLOUR = [1.0, 0.8, 0.2, 1]
+# The pale band painted round an opening, on the face the characters see.
+RIM_WIDTH = 0.1
+RIM_LIFT = 0.005
 
 
 def wall_template(name, z, figures, width):
     """figures: list of (x offset, posed rig) for the characters this wall must let through."""
-    holes = []
+    capsules = []
     targets = []
     for figure, (x, posed) in enumerate(figures):
         for (a, b, radius) in posed.silhouette():
-            holes.append(((a[0] + x, a[1]), (b[0] + x, b[1]), radius + HOLE_MARGIN))
+            capsules.append(((a[0] + x, a[1]), (b[0] + x, b[1]), radius))
         suffix = "" if len(figures) == 1 else str(figure + 1)
         for kind, point in posed.targets():
             targets.append(("Target" + kind + suffix, point[0] + x, point[1]))
-    boxes = merge_boxes(solid_cells(holes, width, WALL_HEIGHT), width)
+
+    def grown(margin):
+        return solid_cells([(a, b, r + margin) for a, b, r in capsules], width, WALL_HEIGHT)
+    solid = grown(HOLE_MARGIN)
+    boxes = merge_boxes(solid, width)
+    clear_of_rim = grown(HOLE_MARGIN + RIM_WIDTH)
+    rim = merge_boxes([[s and not c for s, c in zip(row, far)]
+                       for row, far in zip(solid, clear_of_rim)], width)
     # The wall faces the characters: its forward is -Z, so local x runs the other way.
     # Blocks stop a hair short of each other and of the floor: touching pieces would keep
     # the physics busy with contacts that mean nothing.
@@ -362,6 +373,12 @@ def wall_template(name, z, figures, width):
         component("MeshRenderer", color=WALL_COLOUR, center=[0, -FLOOR_GAP, 0],
                   size=vec((w, h, WALL_DEPTH)))])
         for i, (cx, cy, w, h) in enumerate(boxes)]
+    # Only drawn, a hair proud of the wall's front (its local +z faces the characters), as
+    # flat quads turned to face them: there are many, and a box costs six times the corners.
+    rims = [node("Rim%d" % i, (-cx, cy, WALL_DEPTH / 2 + RIM_LIFT), rotation=(0, 180, 0),
+                 components=[component("MeshRenderer", mesh="quad", color=RIM_COLOUR,
+                                       size=vec((w, h, 1)))])
+            for i, (cx, cy, w, h) in enumerate(rim)]
     hits = [node(target, (-tx, ty, 0), components=[
         component("SphereCollider", isTrigger=True, radius=TARGET_RADIUS),
         component("WallHitbox"),
@@ -372,7 +389,126 @@ def wall_template(name, z, figures, width):
         component("WallMovement"),
         # Meets the stage's check line once per pass, high above anything it could touch.
         component("BoxCollider", center=[0, WALL_HEIGHT - 0.1, 0], size=[0.2, 0.1, 0.1])],
-        children=parts + hits)
+        children=parts + rims + hits)
+
+
+# ----------------------------------------------------------------------------- scenery
+
+# What surrounds the lane, one look per five stages so a new group of stages feels like a new
+# place. Scenery is only drawn: it has no colliders and costs the physics nothing.
+THEMES = [
+    {  # a meadow
+        "ground": [0.5, 0.74, 0.42, 1], "lane": [0.58, 0.81, 0.48, 1],
+        "line": [0.95, 0.98, 0.88, 1], "side": [0.84, 0.83, 0.76, 1],
+        "trim": [0.98, 0.97, 0.93, 1], "lamp": [1.0, 0.96, 0.72, 1],
+        "stand": [0.72, 0.9, 0.6, 1],
+        "backdrop": [[0.4, 0.63, 0.46, 1], [0.34, 0.56, 0.44, 1], [0.46, 0.68, 0.5, 1]],
+    },
+    {  # dunes in the afternoon
+        "ground": [0.9, 0.8, 0.6, 1], "lane": [0.95, 0.87, 0.7, 1],
+        "line": [1.0, 0.98, 0.92, 1], "side": [0.55, 0.62, 0.8, 1],
+        "trim": [0.96, 0.95, 0.9, 1], "lamp": [1.0, 0.9, 0.6, 1],
+        "stand": [1.0, 0.95, 0.8, 1],
+        "backdrop": [[0.92, 0.72, 0.52, 1], [0.86, 0.64, 0.48, 1], [0.95, 0.78, 0.58, 1]],
+    },
+    {  # a lilac evening, for two characters
+        "ground": [0.6, 0.58, 0.8, 1], "lane": [0.68, 0.66, 0.86, 1],
+        "line": [0.97, 0.95, 1.0, 1], "side": [0.4, 0.4, 0.6, 1],
+        "trim": [1.0, 0.78, 0.4, 1], "lamp": [1.0, 0.88, 0.55, 1],
+        "stand": [0.82, 0.8, 0.96, 1],
+        "backdrop": [[0.5, 0.46, 0.7, 1], [0.44, 0.4, 0.64, 1], [0.56, 0.52, 0.76, 1]],
+    },
+]
+
+# The ground's top lies a hair under the floor's collider and the lane's markings between the
+# two, all below the characters' round shadows, which are drawn at 0.001.
+GROUND_TOP = -0.012
+LANE_TOP = -0.006
+LINE_TOP = -0.003
+# Just behind the lowest ground the camera sees, and on to where the haze hides the end.
+LANE_BACK = -4.0
+GROUND_END = 110.0
+GROUND_HALF_WIDTH = 45.0
+LINE_WIDTH = 0.1
+DASH = (0.12, 0.7)
+DASH_STEP = 1.6
+STAND_RADIUS = 0.45
+SIDE_GAP = 0.8
+SIDE_SIZE = (0.35, 0.55)
+PILLAR_SIZE = (0.45, 2.6)
+PILLAR_STEP = 7.0
+FIRST_PILLAR_Z = 4.0
+LAMP_SIZE = 0.34
+# Far enough for the haze to soften it, and never nearer than the last wall's way in.
+BACKDROP_Z = 55.0
+BACKDROP_GAP = 12.0
+# Blocks along the far end, low: software GL pays for every pixel they cover. x, height, width.
+SKYLINE = [(-26.0, 3.0, 12.0), (-15.0, 5.0, 9.0), (-6.0, 3.5, 10.0), (4.0, 6.0, 8.0),
+           (13.0, 4.0, 11.0), (24.0, 5.5, 10.0)]
+
+
+def flat(name, x, z, top, size_x, size_z, colour):
+    """A flat patch of colour on the ground, seen from above only."""
+    return node(name, (x, top, z), components=[
+        component("MeshRenderer", mesh="plane", color=colour,
+                  size=vec((size_x / 10, 1, size_z / 10)))])
+
+
+def scenery(number, xs, lane_width, far_z):
+    theme = THEMES[min((number - 1) // 5, len(THEMES) - 1)]
+    length = far_z - LANE_BACK
+    middle = (far_z + LANE_BACK) / 2
+    # The ground is laid round the lane, not under it: software GL pays for every layer.
+    side_width = GROUND_HALF_WIDTH - lane_width / 2
+    parts = [flat("Lane", 0, middle, LANE_TOP, lane_width, length, theme["lane"]),
+             flat("GroundFar", 0, (far_z + GROUND_END) / 2, GROUND_TOP, lane_width,
+                  GROUND_END - far_z, theme["ground"])]
+    for side, sign in (("L", -1), ("R", 1)):
+        parts.append(flat("Ground" + side, sign * (GROUND_HALF_WIDTH - side_width / 2),
+                          (LANE_BACK + GROUND_END) / 2, GROUND_TOP, side_width,
+                          GROUND_END - LANE_BACK, theme["ground"]))
+    for side, sign in (("L", -1), ("R", 1)):
+        parts.append(flat("Edge" + side, sign * (lane_width - LINE_WIDTH) / 2, middle, LINE_TOP,
+                          LINE_WIDTH, length, theme["line"]))
+    # A lit spot under each character and a dashed line from it toward the coming walls.
+    for i, x in enumerate(xs):
+        parts.append(node("Stand%d" % (i + 1), (x, LINE_TOP - 0.002, 0), components=[
+            component("MeshRenderer", mesh="cylinder", color=theme["stand"], lit=False,
+                      size=vec((2 * STAND_RADIUS, 0.002, 2 * STAND_RADIUS)))]))
+        z = STAND_RADIUS + DASH_STEP - DASH[1] / 2
+        dash = 1
+        while z < FIRST_WALL_Z:
+            parts.append(flat("Dash%d_%d" % (i + 1, dash), x, z, LINE_TOP, DASH[0], DASH[1],
+                              theme["line"]))
+            z += DASH_STEP
+            dash += 1
+    side_x = lane_width / 2 + SIDE_GAP
+    for side, sign in (("L", -1), ("R", 1)):
+        x = sign * (side_x + SIDE_SIZE[0] / 2)
+        parts.append(node("Side" + side, (x, SIDE_SIZE[1] / 2, middle), components=[
+            component("MeshRenderer", color=theme["side"],
+                      size=vec((SIDE_SIZE[0], SIDE_SIZE[1], length)))]))
+        z = FIRST_PILLAR_Z
+        pillar = 1
+        while z < far_z:
+            parts.append(node("Pillar%s%d" % (side, pillar), (x, PILLAR_SIZE[1] / 2, z),
+                              components=[component(
+                                  "MeshRenderer", color=theme["trim"],
+                                  size=vec((PILLAR_SIZE[0], PILLAR_SIZE[1], PILLAR_SIZE[0])))],
+                              children=[node("Lamp", (0, PILLAR_SIZE[1] / 2 + LAMP_SIZE / 2, 0),
+                                             components=[component(
+                                                 "MeshRenderer", mesh="sphere",
+                                                 color=theme["lamp"], lit=False,
+                                                 size=[LAMP_SIZE] * 3)])]))
+            z += PILLAR_STEP
+            pillar += 1
+    # Standing on the ground, not sunk into it: nothing drawn is hidden under the floor.
+    z = max(BACKDROP_Z, far_z + BACKDROP_GAP)
+    for i, (x, height, width) in enumerate(SKYLINE):
+        parts.append(node("Backdrop%d" % (i + 1), (x, height / 2, z + i % 2 * 3), components=[
+            component("MeshRenderer", color=theme["backdrop"][i % len(theme["backdrop"])],
+                      size=vec((width, height, 2)))]))
+    return node("Scenery", children=parts)
 
 
 def stage_template(number, row, rig):
@@ -401,9 +537,10 @@ def stage_template(number, row, rig):
             component("MeshRenderer", mesh="cylinder", color=COIN_COLOUR, castShadow=True,
                       size=[0.36, 0.03, 0.36])])])
         for i, c in enumerate(row.get("coins", []))]
-    floor = node("Floor", (0, -0.05, 10), components=[
-        component("BoxCollider", size=[14, 0.1, 40]),
-        component("MeshRenderer", fitCollider=True, color=FLOOR_COLOUR)])
+    # The ground the ragdoll lands on; the scenery draws it.
+    floor = node("Floor", (0, -0.05, 10),
+                 components=[component("BoxCollider", size=[14, 0.1, 40])])
+    far_z = z - row["spacing"] + 4.0
     # Only as tall as the strip the walls' check boxes run through, so that touches aimed at
     # the characters from the camera pass beneath it.
     check = node("CheckLine", (0, WALL_HEIGHT - 0.1, CHECK_Z), tag="WallCheck", components=[
@@ -412,7 +549,9 @@ def stage_template(number, row, rig):
                            wallBoostSpeed=row["boost"],
                            walls=["#Walls/Wall%d" % (i + 1) for i in range(len(walls))])
     return node("Stage%d" % number, components=[component("LevelController"), controller],
-                children=[floor, check] + heroes + [node("Walls", children=walls)] + coins)
+                # The scenery comes last so that it is drawn after what stands in front of it.
+                children=[floor, check] + heroes + [node("Walls", children=walls)] + coins +
+                [scenery(number, xs, width, far_z)])
 
 
 # ----------------------------------------------------------------------------- output

@@ -84,8 +84,9 @@ bool Same(const Collider::Shape& a, const Collider::Shape& b) {
          Same(a.height, b.height) && a.direction == b.direction;
 }
 
+// Bit for bit: a 0 that became -0 only costs one needless sync.
 bool SameMatrix(const glm::mat4& a, const glm::mat4& b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
+  return std::memcmp(&a, &b, sizeof a) == 0;  // NOLINT(bugprone-suspicious-memory-comparison)
 }
 
 // What places a collider relative to its parent.
@@ -750,8 +751,9 @@ bool PhysicsWorld::BuildShape(ColliderEntry& e, bool padded) {
   const Collider::Shape declared = c.shape();
   const glm::vec3 scale = c.transform().lossyScale();
   if (e.shaped && e.shape && e.padded == padded && Same(declared, e.dimensions) &&
-      SameScale(scale, e.scale))
+      SameScale(scale, e.scale)) {
     return false;
+  }
   e.dimensions = declared;
   e.scale = scale;
   e.shaped = true;

@@ -228,7 +228,7 @@ TEST_F(WindowedTest, AWallCloseToTheHeroFillsMuchOfTheFrame) {
 
 TEST_F(WindowedTest, WinningShowsConfetti) {
   // Stage one by touch: play, raise the right hand to its target, ready.
-  Run(8.8, "4.0 tap 270 210\n4.7 drag 286.1 441 290.5 523.4 0.25\n6.4 tap 270 130\n",
+  Run(8.8, "4.0 tap 270 210\n4.7 drag 301.3 404 311.2 565 0.25\n6.4 tap 270 130\n",
       [](const auto& d) { return d["game"]["isVictory"] == true; });
   if (HasFatalFailure()) return;
   ASSERT_EQ(dump_["game"]["isVictory"], true) << dump_["game"].dump();

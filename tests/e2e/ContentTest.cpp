@@ -6,6 +6,9 @@
 #include "app/GameTypes.h"
 #include "core/LevelController.h"
 #include "platform/AssetStore.h"
+#include "platform/Collider.h"
+#include "platform/GameObject.h"
+#include "platform/MeshRenderer.h"
 #include "platform/Objects.h"
 #include "platform/Template.h"
 
@@ -38,6 +41,32 @@ TEST_F(ContentTest, EveryStageLoadsWithAShadowPerCharacter) {
     EXPECT_EQ(level->playerShadows.size(), level->playerMovements.size()) << path;
     EXPECT_EQ(level->playerMovements.size(), stage >= 11 ? 2u : 1u) << path;
     EXPECT_FALSE(ctx_.log().Contains(engine::LogLevel::Warning, "does not match")) << path;
+    ctx_.scene().DestroyImmediate(made);
+  }
+}
+
+// What surrounds the lane and the pale rims round the openings are only drawn: a collider there
+// would cost every physics step and could catch a wall or a falling body.
+TEST_F(ContentTest, SceneryAndRimsAreOnlyDrawn) {
+  for (int stage = 1; stage <= 15; ++stage) {
+    std::string path = "Prefabs/Stages/Stage" + std::to_string(stage);
+    std::string error;
+    auto tpl = ctx_.engine().assets().LoadTemplate(path, &error);
+    ASSERT_TRUE(tpl) << error;
+    engine::GameObject* made = engine::Instantiate(*tpl);
+    ASSERT_NE(made, nullptr) << path;
+    engine::GameObject* scenery = made->Find("Scenery");
+    ASSERT_NE(scenery, nullptr) << path;
+    EXPECT_GT(scenery->GetComponentsInChildren<engine::MeshRenderer>(true).size(), 10u) << path;
+    EXPECT_TRUE(scenery->GetComponentsInChildren<engine::Collider>(true).empty()) << path;
+    int rims = 0;
+    for (auto* renderer : made->GetComponentsInChildren<engine::MeshRenderer>(true)) {
+      engine::GameObject& object = renderer->gameObject();
+      if (object.name().rfind("Rim", 0) != 0) continue;
+      ++rims;
+      EXPECT_EQ(object.GetComponent<engine::Collider>(), nullptr) << path << " " << object.name();
+    }
+    EXPECT_GT(rims, 0) << path;
     ctx_.scene().DestroyImmediate(made);
   }
 }
