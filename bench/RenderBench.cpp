@@ -43,6 +43,8 @@ std::unique_ptr<GameApp> WindowedGame(const fs::path& dataDir, benchmark::State&
   options.logLevel = "error";
   options.seed = 3;
   options.seedSet = true;
+  // Frames back to back, as fast as they are drawn: the limiter would hide their cost.
+  options.virtualClock = true;
   auto app = std::make_unique<GameApp>(options);
   std::string error;
   if (!app->Init(error) || !app->window()) {
@@ -64,8 +66,8 @@ void PeakMemory(benchmark::State& state) {
   state.counters["peakRssMB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// One whole windowed frame of a two-character stage in play at 540x960: the game's frame, the
-// scene and the HUD drawn off screen, then scaled into the window and swapped.
+// One whole windowed frame of a two-character stage in play at 540x960: the window's events, the
+// game's frame, the scene and the HUD drawn off screen, then scaled into the window and swapped.
 void BM_WindowedStageFrame(benchmark::State& state) {
   const int stage = static_cast<int>(state.range(0));
   fs::path dir = DataDir("stage", stage);
@@ -73,20 +75,17 @@ void BM_WindowedStageFrame(benchmark::State& state) {
   if (!app) return;
   while (!MenuReady() && app->engine().clock().realtimeSinceStartup() < 10) {
     app->Tick();
-    app->window()->Show();
   }
   engine::FindObjectOfType<UIManager>()->UIState(UISTATE::INGAME, 0);
   engine::FindObjectOfType<GameManager>()->IsGameplay = true;
   for (int i = 0; i < 30; ++i) {
     app->Tick();
-    app->window()->Show();
   }
   std::vector<double> frames;
   frames.reserve(static_cast<size_t>(state.max_iterations));
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     app->Tick();
-    app->window()->Show();
     frames.push_back(
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
             .count());
@@ -118,7 +117,6 @@ void BM_WindowedLaunchToFirstFrame(benchmark::State& state) {
     auto app = WindowedGame(dir, state);
     if (!app) return;
     app->Tick();
-    app->window()->Show();
     state.PauseTiming();
     app.reset();
     fs::remove_all(dir);
