@@ -14,9 +14,12 @@ namespace engine {
 
 namespace {
 
-constexpr int kDeviceRate = 44100;
-constexpr int kDeviceChannels = 2;
-constexpr int kChunkFrames = 1024;
+// The game's clips are 22050 Hz mono: mixing in their own format keeps each loaded clip at its
+// own size (a 44.1 kHz stereo mix would hold four copies' worth of the music) and SDL's stream
+// converts the mix for the device.
+constexpr int kDeviceRate = 22050;
+constexpr int kDeviceChannels = 1;
+constexpr int kChunkFrames = 512;
 
 int MixerVolume(const AudioCommand& command, float volumeScale) {
   if (command.muted) return 0;
@@ -213,6 +216,7 @@ bool SdlMixerAudioBackend::Convert(const AudioClip& clip, std::vector<uint8_t>& 
     return false;
   }
   out.resize(static_cast<size_t>(cvt.len_cvt));
+  out.shrink_to_fit();  // the conversion needed room for its worst case, not for its result
   return true;
 }
 
