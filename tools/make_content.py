@@ -361,9 +361,13 @@ def wall_template(name, z, figures, width):
         return solid_cells([(a, b, r + margin) for a, b, r in capsules], width, WALL_HEIGHT)
     solid = grown(HOLE_MARGIN)
     boxes = merge_boxes(solid, width)
-    clear_of_rim = grown(HOLE_MARGIN + RIM_WIDTH)
-    rim = merge_boxes([[s and not c for s, c in zip(row, far)]
-                       for row, far in zip(solid, clear_of_rim)], width)
+    # Two characters' openings sit close together and their lit inner edges already show them
+    # from the camera; rims there would be twice the pieces on the stages that cost the most.
+    rim = []
+    if len(figures) == 1:
+        clear_of_rim = grown(HOLE_MARGIN + RIM_WIDTH)
+        rim = merge_boxes([[s and not c for s, c in zip(row, far)]
+                           for row, far in zip(solid, clear_of_rim)], width)
     # The wall faces the characters: its forward is -Z, so local x runs the other way.
     # Blocks stop a hair short of each other and of the floor: touching pieces would keep
     # the physics busy with contacts that mean nothing.
@@ -400,23 +404,17 @@ THEMES = [
     {  # a meadow
         "ground": [0.5, 0.74, 0.42, 1], "lane": [0.58, 0.81, 0.48, 1],
         "line": [0.95, 0.98, 0.88, 1], "side": [0.84, 0.83, 0.76, 1],
-        "trim": [0.98, 0.97, 0.93, 1], "lamp": [1.0, 0.96, 0.72, 1],
-        "stand": [0.72, 0.9, 0.6, 1],
-        "backdrop": [[0.4, 0.63, 0.46, 1], [0.34, 0.56, 0.44, 1], [0.46, 0.68, 0.5, 1]],
+        "trim": [0.98, 0.97, 0.93, 1], "stand": [0.72, 0.9, 0.6, 1],
     },
     {  # dunes in the afternoon
         "ground": [0.9, 0.8, 0.6, 1], "lane": [0.95, 0.87, 0.7, 1],
         "line": [1.0, 0.98, 0.92, 1], "side": [0.55, 0.62, 0.8, 1],
-        "trim": [0.96, 0.95, 0.9, 1], "lamp": [1.0, 0.9, 0.6, 1],
-        "stand": [1.0, 0.95, 0.8, 1],
-        "backdrop": [[0.92, 0.72, 0.52, 1], [0.86, 0.64, 0.48, 1], [0.95, 0.78, 0.58, 1]],
+        "trim": [0.96, 0.95, 0.9, 1], "stand": [1.0, 0.95, 0.8, 1],
     },
     {  # a lilac evening, for two characters
         "ground": [0.6, 0.58, 0.8, 1], "lane": [0.68, 0.66, 0.86, 1],
         "line": [0.97, 0.95, 1.0, 1], "side": [0.4, 0.4, 0.6, 1],
-        "trim": [1.0, 0.78, 0.4, 1], "lamp": [1.0, 0.88, 0.55, 1],
-        "stand": [0.82, 0.8, 0.96, 1],
-        "backdrop": [[0.5, 0.46, 0.7, 1], [0.44, 0.4, 0.64, 1], [0.56, 0.52, 0.76, 1]],
+        "trim": [1.0, 0.78, 0.4, 1], "stand": [0.82, 0.8, 0.96, 1],
     },
 ]
 
@@ -430,21 +428,12 @@ LANE_BACK = -4.0
 GROUND_END = 110.0
 GROUND_HALF_WIDTH = 45.0
 LINE_WIDTH = 0.1
-DASH = (0.12, 0.7)
-DASH_STEP = 1.6
 STAND_RADIUS = 0.45
 SIDE_GAP = 0.8
 SIDE_SIZE = (0.35, 0.55)
 PILLAR_SIZE = (0.45, 2.6)
-PILLAR_STEP = 7.0
-FIRST_PILLAR_Z = 4.0
-LAMP_SIZE = 0.34
-# Far enough for the haze to soften it, and never nearer than the last wall's way in.
-BACKDROP_Z = 55.0
-BACKDROP_GAP = 12.0
-# Blocks along the far end, low: software GL pays for every pixel they cover. x, height, width.
-SKYLINE = [(-26.0, 3.0, 12.0), (-15.0, 5.0, 9.0), (-6.0, 3.5, 10.0), (4.0, 6.0, 8.0),
-           (13.0, 4.0, 11.0), (24.0, 5.5, 10.0)]
+# A few, far apart: each drawn piece costs software GL a share of the frame.
+PILLARS_Z = (5.0, 15.0, 25.0)
 
 
 def flat(name, x, z, top, size_x, size_z, colour):
@@ -470,44 +459,26 @@ def scenery(number, xs, lane_width, far_z):
     for side, sign in (("L", -1), ("R", 1)):
         parts.append(flat("Edge" + side, sign * (lane_width - LINE_WIDTH) / 2, middle, LINE_TOP,
                           LINE_WIDTH, length, theme["line"]))
-    # A lit spot under each character and a dashed line from it toward the coming walls.
+    # A lit spot under each character and a line from it toward the coming walls.
     for i, x in enumerate(xs):
         parts.append(node("Stand%d" % (i + 1), (x, LINE_TOP - 0.002, 0), components=[
             component("MeshRenderer", mesh="cylinder", color=theme["stand"], lit=False,
                       size=vec((2 * STAND_RADIUS, 0.002, 2 * STAND_RADIUS)))]))
-        z = STAND_RADIUS + DASH_STEP - DASH[1] / 2
-        dash = 1
-        while z < FIRST_WALL_Z:
-            parts.append(flat("Dash%d_%d" % (i + 1, dash), x, z, LINE_TOP, DASH[0], DASH[1],
-                              theme["line"]))
-            z += DASH_STEP
-            dash += 1
+        parts.append(flat("Lead%d" % (i + 1), x, (STAND_RADIUS + FIRST_WALL_Z) / 2, LINE_TOP,
+                          LINE_WIDTH, FIRST_WALL_Z - STAND_RADIUS, theme["line"]))
     side_x = lane_width / 2 + SIDE_GAP
     for side, sign in (("L", -1), ("R", 1)):
         x = sign * (side_x + SIDE_SIZE[0] / 2)
         parts.append(node("Side" + side, (x, SIDE_SIZE[1] / 2, middle), components=[
             component("MeshRenderer", color=theme["side"],
                       size=vec((SIDE_SIZE[0], SIDE_SIZE[1], length)))]))
-        z = FIRST_PILLAR_Z
-        pillar = 1
-        while z < far_z:
-            parts.append(node("Pillar%s%d" % (side, pillar), (x, PILLAR_SIZE[1] / 2, z),
-                              components=[component(
-                                  "MeshRenderer", color=theme["trim"],
-                                  size=vec((PILLAR_SIZE[0], PILLAR_SIZE[1], PILLAR_SIZE[0])))],
-                              children=[node("Lamp", (0, PILLAR_SIZE[1] / 2 + LAMP_SIZE / 2, 0),
-                                             components=[component(
-                                                 "MeshRenderer", mesh="sphere",
-                                                 color=theme["lamp"], lit=False,
-                                                 size=[LAMP_SIZE] * 3)])]))
-            z += PILLAR_STEP
-            pillar += 1
-    # Standing on the ground, not sunk into it: nothing drawn is hidden under the floor.
-    z = max(BACKDROP_Z, far_z + BACKDROP_GAP)
-    for i, (x, height, width) in enumerate(SKYLINE):
-        parts.append(node("Backdrop%d" % (i + 1), (x, height / 2, z + i % 2 * 3), components=[
-            component("MeshRenderer", color=theme["backdrop"][i % len(theme["backdrop"])],
-                      size=vec((width, height, 2)))]))
+        for i, z in enumerate(PILLARS_Z):
+            if z < far_z:
+                parts.append(node("Pillar%s%d" % (side, i + 1), (x, PILLAR_SIZE[1] / 2, z),
+                                  components=[component(
+                                      "MeshRenderer", color=theme["trim"],
+                                      size=vec((PILLAR_SIZE[0], PILLAR_SIZE[1],
+                                                PILLAR_SIZE[0])))]))
     return node("Scenery", children=parts)
 
 

@@ -66,7 +66,8 @@ TEST_F(ContentTest, SceneryAndRimsAreOnlyDrawn) {
       ++rims;
       EXPECT_EQ(object.GetComponent<engine::Collider>(), nullptr) << path << " " << object.name();
     }
-    EXPECT_GT(rims, 0) << path;
+    // The openings of two characters go without.
+    EXPECT_EQ(rims > 0, stage <= 10) << path;
     ctx_.scene().DestroyImmediate(made);
   }
 }
