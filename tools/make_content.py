@@ -340,6 +340,7 @@ WALL_COLOUR = [1.0, 0.62, 0.28, 1]
 RIM_COLOUR = [1.0, 0.94, 0.8, 1]
 TARGET_COLOUR = [1.0, 0.96, 0.55, 1]
 TARGET_GLOW = [1.0, 0.9, 0.35, 0.35]
+GLOW_RADIUS = 1.8 * TARGET_RADIUS
 COIN_COLOUR = [1.0, 0.8, 0.2, 1]
 # The pale band painted round an opening, on the face the characters see.
 RIM_WIDTH = 0.1
@@ -386,9 +387,13 @@ def wall_template(name, z, figures, width):
     hits = [node(target, (-tx, ty, 0), components=[
         component("SphereCollider", isTrigger=True, radius=TARGET_RADIUS),
         component("WallHitbox"),
-        component("MeshRenderer", fitCollider=True, color=TARGET_COLOUR, lit=False),
-        component("MeshRenderer", fitCollider=True, color=TARGET_GLOW, lit=False,
-                  size=[1.8, 1.8, 1.8])]) for target, tx, ty in targets]
+        component("MeshRenderer", fitCollider=True, color=TARGET_COLOUR, lit=False)],
+        # The halo is a flat disc turned to the camera: see-through pieces are drawn one by one,
+        # and as balls they were among the dearest things in the frame for software GL.
+        children=[node("Glow", rotation=(90, 0, 0), components=[component(
+            "MeshRenderer", mesh="cylinder", color=TARGET_GLOW, lit=False,
+            size=vec((2 * GLOW_RADIUS, 0.002, 2 * GLOW_RADIUS)))])])
+        for target, tx, ty in targets]
     return node(name, (0, 0, z), rotation=(0, 180, 0), components=[
         component("WallMovement"),
         # Meets the stage's check line once per pass, high above anything it could touch.
