@@ -10,6 +10,7 @@
 #include "platform/Canvas.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/GlBuffers.h"
 #include "platform/Image.h"
 #include "platform/PngFile.h"
 #include "platform/RectTransform.h"
@@ -131,10 +132,6 @@ void main() {
 }
 )";
 
-const void* Offset(size_t bytes) {
-  return reinterpret_cast<const void*>(static_cast<uintptr_t>(bytes));
-}
-
 glm::vec2 ToScreen(const glm::mat4& m, float x, float y) {
   return glm::vec2(m * glm::vec4(x, y, 0.f, 1.f));
 }
@@ -174,22 +171,14 @@ bool CanvasRenderer::Init(GlslDialect dialect, TextCache* text, std::string& err
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
   const GLsizei stride = sizeof(Vertex);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(Vertex, position)));
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(Vertex, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(Vertex, uv)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(Vertex, uv)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(Vertex, color)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(Vertex, color)));
   glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(Vertex, mode)));
-  std::vector<uint16_t> indices;
-  indices.reserve(kMaxQuads * 6);
-  for (size_t q = 0; q < kMaxQuads; ++q) {
-    const auto base = static_cast<uint16_t>(q * 4);
-    for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<uint16_t>(base + i));
-  }
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
-               indices.data(), GL_STATIC_DRAW);
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(Vertex, mode)));
+  UploadQuadIndices(indexBuffer_, kMaxQuads);
   glBindVertexArray(0);
 
   // Shapes sample nothing, but a texture must be bound to the sampler all the same.

@@ -4,14 +4,10 @@
 
 #include <cstdint>
 
+#include "platform/GlBuffers.h"
+
 namespace engine {
-namespace {
-
-const void* Offset(size_t bytes) {
-  return reinterpret_cast<const void*>(static_cast<uintptr_t>(bytes));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 GpuMesh::~GpuMesh() {
   Release();
@@ -36,10 +32,10 @@ void GpuMesh::Upload(const MeshData& mesh, int firstInstanceAttribute, int insta
                mesh.vertices.data(), GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                        Offset(offsetof(MeshVertex, position)));
+                        BufferOffset(offsetof(MeshVertex, position)));
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                        Offset(offsetof(MeshVertex, normal)));
+                        BufferOffset(offsetof(MeshVertex, normal)));
   for (int i = 0; i < instanceAttributes; ++i) {
     const auto location = static_cast<GLuint>(firstInstanceAttribute + i);
     glEnableVertexAttribArray(location);

@@ -11,6 +11,7 @@
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/GlBuffers.h"
 #include "platform/MeshRenderer.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Scene.h"
@@ -171,10 +172,6 @@ void main() {
 }
 )";
 
-const void* Offset(size_t bytes) {
-  return reinterpret_cast<const void*>(static_cast<uintptr_t>(bytes));
-}
-
 // Half the mesh's size along each local axis.
 glm::vec3 HalfExtents(PrimitiveMesh kind, float capsuleStraight) {
   switch (kind) {
@@ -268,22 +265,17 @@ bool SceneRenderer::Init(GlslDialect dialect, std::string& error) {
   const GLsizei stride = sizeof(ParticleVertex);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                        Offset(offsetof(ParticleVertex, position)));
+                        BufferOffset(offsetof(ParticleVertex, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(ParticleVertex, uv)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                        BufferOffset(offsetof(ParticleVertex, uv)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(ParticleVertex, color)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                        BufferOffset(offsetof(ParticleVertex, color)));
   glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(ParticleVertex, square)));
-  std::vector<uint16_t> indices;
-  indices.reserve(kMaxParticleQuads * 6);
-  for (size_t q = 0; q < kMaxParticleQuads; ++q) {
-    const auto base = static_cast<uint16_t>(q * 4);
-    for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<uint16_t>(base + i));
-  }
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIndices_);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
-               indices.data(), GL_STATIC_DRAW);
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                        BufferOffset(offsetof(ParticleVertex, square)));
+  UploadQuadIndices(particleIndices_, kMaxParticleQuads);
   glBindVertexArray(0);
 
   instances_.reserve(1024);
@@ -410,16 +402,16 @@ void SceneRenderer::DrawItems(const std::vector<Item>& items) {
     const size_t base = static_cast<size_t>(items[i].instance) * sizeof(Instance);
     for (int c = 0; c < 4; ++c) {
       glVertexAttribPointer(static_cast<GLuint>(kInstanceAttribute + c), 4, GL_FLOAT, GL_FALSE,
-                            stride, Offset(base + offsetof(Instance, model) + 16u * c));
+                            stride, BufferOffset(base + offsetof(Instance, model) + 16u * c));
     }
     for (int c = 0; c < 3; ++c) {
       glVertexAttribPointer(static_cast<GLuint>(kInstanceAttribute + 4 + c), 3, GL_FLOAT, GL_FALSE,
-                            stride, Offset(base + offsetof(Instance, normal) + 12u * c));
+                            stride, BufferOffset(base + offsetof(Instance, normal) + 12u * c));
     }
     glVertexAttribPointer(kInstanceAttribute + 7, 4, GL_FLOAT, GL_FALSE, stride,
-                          Offset(base + offsetof(Instance, color)));
+                          BufferOffset(base + offsetof(Instance, color)));
     glVertexAttribPointer(kInstanceAttribute + 8, 1, GL_FLOAT, GL_FALSE, stride,
-                          Offset(base + offsetof(Instance, lit)));
+                          BufferOffset(base + offsetof(Instance, lit)));
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount(), GL_UNSIGNED_SHORT, nullptr,
                             static_cast<GLsizei>(end - i));
     ++stats_.drawCalls;
