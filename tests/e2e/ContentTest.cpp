@@ -19,6 +19,14 @@ using engine::testing::TestContext;
 class ContentTest : public ::testing::Test {
  protected:
   ContentTest() { RegisterGameTypes(ctx_.engine().types()); }
+  // Loads the template at `path` and makes it in the scene; a fatal failure when it cannot.
+  void Spawn(const std::string& path, engine::GameObject*& made) {
+    std::string error;
+    auto tpl = ctx_.engine().assets().LoadTemplate(path, &error);
+    ASSERT_TRUE(tpl) << error;
+    made = engine::Instantiate(*tpl);
+    ASSERT_NE(made, nullptr) << path;
+  }
   TestContext ctx_;
 };
 
@@ -29,12 +37,10 @@ TEST_F(ContentTest, TheHeroTemplateLoads) {
 
 TEST_F(ContentTest, EveryStageLoadsWithAShadowPerCharacter) {
   for (int stage = 1; stage <= 15; ++stage) {
-    std::string path = "Prefabs/Stages/Stage" + std::to_string(stage);
-    std::string error;
-    auto tpl = ctx_.engine().assets().LoadTemplate(path, &error);
-    ASSERT_TRUE(tpl) << error;
-    engine::GameObject* made = engine::Instantiate(*tpl);
-    ASSERT_NE(made, nullptr) << path;
+    const std::string path = "Prefabs/Stages/Stage" + std::to_string(stage);
+    engine::GameObject* made = nullptr;
+    Spawn(path, made);
+    if (HasFatalFailure()) return;
     auto* level = made->GetComponent<LevelController>();
     ASSERT_NE(level, nullptr) << path;
     level->Init();
@@ -49,12 +55,10 @@ TEST_F(ContentTest, EveryStageLoadsWithAShadowPerCharacter) {
 // would cost every physics step and could catch a wall or a falling body.
 TEST_F(ContentTest, SceneryAndRimsAreOnlyDrawn) {
   for (int stage = 1; stage <= 15; ++stage) {
-    std::string path = "Prefabs/Stages/Stage" + std::to_string(stage);
-    std::string error;
-    auto tpl = ctx_.engine().assets().LoadTemplate(path, &error);
-    ASSERT_TRUE(tpl) << error;
-    engine::GameObject* made = engine::Instantiate(*tpl);
-    ASSERT_NE(made, nullptr) << path;
+    const std::string path = "Prefabs/Stages/Stage" + std::to_string(stage);
+    engine::GameObject* made = nullptr;
+    Spawn(path, made);
+    if (HasFatalFailure()) return;
     engine::GameObject* scenery = made->Find("Scenery");
     ASSERT_NE(scenery, nullptr) << path;
     EXPECT_GT(scenery->GetComponentsInChildren<engine::MeshRenderer>(true).size(), 10u) << path;
