@@ -39,12 +39,13 @@ class WindowedDriver {
   bool WriteScreenshot(const std::filesystem::path& file, std::string& error) const;
   const engine::Renderer* renderer() const { return renderer_; }
   const std::string& description() const;
+  // The window's size, its drawable size and where the frame shows in it.
+  engine::SdlInputBridge::Geometry Geometry() const;
   // Told of every event the window's input injects (pointer, or back when null).
   void set_inputListener(engine::SdlInputBridge::Listener listener);
 
  private:
   WindowedDriver() = default;
-  engine::SdlInputBridge::Geometry Geometry() const;
   static double Now();
 
   std::unique_ptr<engine::Window> window_;

@@ -8,10 +8,9 @@
 
 #include "XvfbDisplay.h"
 #include "app/GameApp.h"
+#include "app/WindowedDriver.h"
 #include "core/UserData.h"
-#include "platform/Application.h"
 #include "platform/Engine.h"
-#include "platform/Letterbox.h"
 #include "platform/Objects.h"
 #include "platform/PointerEvent.h"
 #include "screens/UIManager.h"
@@ -25,18 +24,11 @@ using engine::testing::XvfbDisplay;
 
 // The window's mouse, as SDL reports a person's: a press, moves with the button held, a release,
 // in window units from the top-left.
-void PushMouse(const PointerEvent& e) {
+void PushMouse(const WindowedDriver& driver, const PointerEvent& e) {
   SDL_Window* window = SDL_GL_GetCurrentWindow();
   ASSERT_NE(window, nullptr);
-  int w = 0;
-  int h = 0;
-  int dw = 0;
-  int dh = 0;
-  SDL_GetWindowSize(window, &w, &h);
-  SDL_GL_GetDrawableSize(window, &dw, &dh);
-  const engine::Letterbox box =
-      engine::Letterbox::Fit({engine::Screen::width(), engine::Screen::height()}, {dw, dh});
-  const glm::vec2 at = box.FromRender({e.x, e.y}, glm::vec2(w, h), glm::vec2(dw, dh));
+  const engine::SdlInputBridge::Geometry g = driver.Geometry();
+  const glm::vec2 at = g.box.FromRender({e.x, e.y}, g.window, g.drawable);
   SDL_Event event{};
   if (e.kind == PointerEvent::Kind::Move) {
     event.type = SDL_MOUSEMOTION;
@@ -72,7 +64,7 @@ TEST(MousePlay, StageOneFromTheMenuToTheWinScreenWithTheMouse) {
   std::string error;
   ASSERT_TRUE(app->Init(error)) << error;
   ASSERT_NE(app->window(), nullptr) << "no window on the X server";
-  app->autoplayer()->set_hand(PushMouse);
+  app->autoplayer()->set_hand([&app](const PointerEvent& e) { PushMouse(*app->window(), e); });
 
   bool won = false;
   for (int frame = 0; frame < 60 * 60 && !won && !app->engine().quitRequested(); ++frame) {
