@@ -15,6 +15,9 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/AtomicFile.h"
+#include "platform/Quote.h"
+
 namespace engine {
 
 namespace {
@@ -25,10 +28,6 @@ constexpr const char* kFileName = "prefs.json";
 
 std::string ErrnoText(int err) {
   return std::generic_category().message(err);
-}
-
-std::string Quote(const std::filesystem::path& path) {
-  return "'" + path.string() + "'";
 }
 
 // Keys can be anything, so messages show a short, escaped form.
@@ -175,7 +174,7 @@ struct PrefsReader {
 
 }  // namespace
 
-PrefsStore::PrefsStore(Log& log) : log_(log) {}
+PrefsStore::PrefsStore(Log& log, FileOps& ops) : log_(log), ops_(ops) {}
 
 bool PrefsStore::Open(const std::filesystem::path& dataDir) {
   values_.clear();
@@ -380,53 +379,8 @@ bool PrefsStore::Save() {
   if (file_.empty()) return true;
   if (!keep_file_reason_.empty()) return SaveFailed(keep_file_reason_);
 
-  std::string text = Serialize();
-  std::filesystem::path temp = file_;
-  temp += ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return SaveFailed("cannot create " + Quote(temp) + " (" + ErrnoText(errno) + ")");
-
-  std::string problem;
-  std::size_t written = 0;
-  while (written < text.size()) {
-    ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      problem = "cannot write " + Quote(temp) + " (" + ErrnoText(errno) + ")";
-      break;
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  if (problem.empty() && ::fsync(fd) != 0) {
-    problem = "cannot flush " + Quote(temp) + " to disk (" + ErrnoText(errno) + ")";
-  }
-  // Some file systems report a failed write only when the file is closed.
-  if (::close(fd) != 0 && problem.empty()) {
-    problem = "cannot write " + Quote(temp) + " (" + ErrnoText(errno) + ")";
-  }
-  if (problem.empty() && ::rename(temp.c_str(), file_.c_str()) != 0) {
-    problem = "cannot replace the old file (" + ErrnoText(errno) + ")";
-  }
-  if (!problem.empty()) {
-    ::unlink(temp.c_str());
-    return SaveFailed(problem);
-  }
-
-  // Until the folder is flushed the rename itself could be lost in a power cut.
-  std::filesystem::path folder = file_.parent_path();
-  if (folder.empty()) folder = ".";
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) {
-    return SaveFailed("cannot open the folder to flush it (" + ErrnoText(errno) + ")");
-  }
-  int synced = ::fsync(dir);
-  int err = errno;
-  ::close(dir);
-  // EINVAL: the file system has no way to flush a folder, so there is nothing more to do.
-  if (synced != 0 && err != EINVAL) {
-    return SaveFailed("cannot flush the folder to disk (" + ErrnoText(err) + ")");
-  }
-
+  std::string error;
+  if (!AtomicFile(ops_).Write(file_, Serialize(), error)) return SaveFailed(error);
   ++save_count_;
   if (save_failing_) log_.Info("progress is being saved again to " + Quote(file_));
   save_failing_ = false;

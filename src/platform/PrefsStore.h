@@ -6,6 +6,7 @@
 #include <string>
 #include <variant>
 
+#include "platform/FileOps.h"
 #include "platform/Log.h"
 
 namespace engine {
@@ -17,7 +18,8 @@ class PrefsStore {
   // A prefs.json larger than this is treated as corrupt and never read into memory.
   static constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
 
-  explicit PrefsStore(Log& log);
+  // `ops` are the file calls a save makes; tests hand in their own.
+  explicit PrefsStore(Log& log, FileOps& ops = FileOps::System());
 
   // Memory-only until opened. Opening replaces the store with <dataDir>/prefs.json (creating
   // dataDir if missing); a missing file is an empty store. Returns false, with a warning naming
@@ -58,6 +60,7 @@ class PrefsStore {
   std::string Serialize() const;
 
   Log& log_;
+  FileOps& ops_;
   Values values_;
   std::filesystem::path file_;
   // Set when a file is on disk that could not be read or moved aside: Save must not replace it.
