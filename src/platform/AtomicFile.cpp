@@ -24,7 +24,15 @@ std::filesystem::path AtomicFile::TempFor(const std::filesystem::path& file) {
 }
 
 int AtomicFile::CreateTemp(const std::filesystem::path& temp, std::string& error) {
-  int fd = ops_.Open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A temporary file left by a crash may be a link to some other file, or read-only: it is
+  // removed rather than written through, and the new one must not exist before it is created.
+  if (ops_.Unlink(temp.c_str()) != 0 && errno != ENOENT) {
+    int err = errno;
+    error = err == EISDIR ? "a folder is in the way of " + Quote(temp)
+                          : "cannot remove the old " + Quote(temp) + " (" + ErrnoText(err) + ")";
+    return -1;
+  }
+  int fd = ops_.Open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) error = "cannot create " + Quote(temp) + " (" + ErrnoText(errno) + ")";
   return fd;
 }

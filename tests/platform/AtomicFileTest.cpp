@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,6 +22,11 @@ namespace fs = std::filesystem;
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
 }
 
 // The system's file calls, each written down as "<call> <file name>" on its way through, and
@@ -96,6 +102,7 @@ TEST_F(AtomicFileTest, SaveWritesFlushesClosesRenamesThenFlushesTheFolder) {
   prefs.SetInt("level", 3);
   ASSERT_TRUE(prefs.Save());
   const std::vector<std::string> expected = {
+      "unlink prefs.json.tmp",
       "open prefs.json.tmp",
       "write prefs.json.tmp",
       "flush prefs.json.tmp",
@@ -132,6 +139,65 @@ TEST_F(AtomicFileTest, AnyFailedStepLeavesTheOldFileAndNoTemporary) {
     EXPECT_FALSE(fs::exists(data_ / "prefs.json.tmp"));
     EXPECT_EQ(prefs.saveCount(), 1);
   }
+}
+
+// A crash can leave the temporary file behind, and anyone may have put a link in its place: it
+// is replaced, never written through.
+TEST_F(AtomicFileTest, AStaleTemporaryIsReplacedNotWrittenThrough) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& temp, const fs::path& victim)> leave;
+  };
+  const Case cases[] = {
+      {"a half-written file",
+       [](const fs::path& temp, const fs::path&) { WriteAll(temp, "{\"le"); }},
+      {"a link to another file",
+       [](const fs::path& temp, const fs::path& victim) { fs::create_symlink(victim, temp); }},
+      {"a hard link to another file",
+       [](const fs::path& temp, const fs::path& victim) { fs::create_hard_link(victim, temp); }},
+      {"a read-only file",
+       [](const fs::path& temp, const fs::path&) {
+         WriteAll(temp, "old");
+         fs::permissions(temp, fs::perms::owner_read);
+       }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log_.Clear();
+    fs::path data = data_ / std::to_string(n++);
+    fs::create_directories(data);
+    const fs::path victim = data_ / ("victim" + std::to_string(n));
+    WriteAll(victim, "not the game's");
+    c.leave(data / "prefs.json.tmp", victim);
+
+    PrefsStore prefs(log_);
+    ASSERT_TRUE(prefs.Open(data));
+    prefs.SetInt("level", 5);
+    ASSERT_TRUE(prefs.Save()) << log_.lines().back().text;
+    EXPECT_EQ(ReadAll(victim), "not the game's");
+    EXPECT_FALSE(fs::is_symlink(data / "prefs.json"));
+    EXPECT_EQ(fs::hard_link_count(data / "prefs.json"), 1u);
+    EXPECT_FALSE(fs::exists(data / "prefs.json.tmp"));
+    PrefsStore reopened(log_);
+    ASSERT_TRUE(reopened.Open(data));
+    EXPECT_EQ(reopened.GetInt("level"), 5);
+  }
+}
+
+TEST_F(AtomicFileTest, AFolderInPlaceOfTheTemporaryIsReportedOnce) {
+  fs::create_directories(data_ / "prefs.json.tmp" / "inside");
+  PrefsStore prefs(log_);
+  ASSERT_TRUE(prefs.Open(data_));
+  prefs.SetInt("level", 5);
+  EXPECT_FALSE(prefs.Save());
+  EXPECT_FALSE(prefs.Save());
+  EXPECT_EQ(log_.Count(LogLevel::Warning, "progress cannot be saved"), 1);
+  EXPECT_EQ(log_.Count(LogLevel::Warning, "a folder is in the way of"), 1);
+  EXPECT_TRUE(fs::is_directory(data_ / "prefs.json.tmp" / "inside")) << "the folder is not ours";
+
+  fs::remove_all(data_ / "prefs.json.tmp");
+  EXPECT_TRUE(prefs.Save());
 }
 
 TEST_F(AtomicFileTest, AFailedFolderFlushIsReported) {
