@@ -379,8 +379,15 @@ bool PrefsStore::Save() {
   if (file_.empty()) return true;
   if (!keep_file_reason_.empty()) return SaveFailed(keep_file_reason_);
 
+  std::string text = Serialize();
+  // Loading would move such a file aside and start empty: better keep the last one that loads.
+  if (text.size() > kMaxFileBytes) {
+    return SaveFailed("the preferences would take " + std::to_string(text.size()) +
+                      " bytes, over the " + std::to_string(kMaxFileBytes) +
+                      " a load accepts; the old file is kept");
+  }
   std::string error;
-  if (!AtomicFile(ops_).Write(file_, Serialize(), error)) return SaveFailed(error);
+  if (!AtomicFile(ops_).Write(file_, text, error)) return SaveFailed(error);
   ++save_count_;
   if (save_failing_) log_.Info("progress is being saved again to " + Quote(file_));
   save_failing_ = false;

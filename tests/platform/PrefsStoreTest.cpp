@@ -352,6 +352,31 @@ TEST_F(PrefsStoreTest, OversizedFileIsMovedAsideWithoutBeingLoaded) {
   }
 }
 
+TEST_F(PrefsStoreTest, ASaveTooLargeToLoadKeepsTheOldFile) {
+  PrefsStore prefs(log_);
+  ASSERT_TRUE(prefs.Open(data_));
+  prefs.SetInt("level", 3);
+  ASSERT_TRUE(prefs.Save());
+  const std::string before = ReadAll(PrefsFile());
+
+  prefs.SetString("huge", std::string(PrefsStore::kMaxFileBytes, 'x'));
+  EXPECT_FALSE(prefs.Save());
+  EXPECT_FALSE(prefs.Save());
+  EXPECT_EQ(Warnings("progress cannot be saved"), 1);
+  EXPECT_EQ(Warnings("a load accepts"), 1);
+  EXPECT_EQ(ReadAll(PrefsFile()), before);
+  EXPECT_EQ(prefs.saveCount(), 1);
+  {
+    PrefsStore reopened(log_);
+    ASSERT_TRUE(reopened.Open(data_));
+    EXPECT_EQ(reopened.GetInt("level"), 3);
+  }
+
+  prefs.DeleteKey("huge");
+  EXPECT_TRUE(prefs.Save());
+  EXPECT_EQ(Warnings(), 1);
+}
+
 TEST_F(PrefsStoreTest, DirectoryInPlaceOfTheFile) {
   fs::create_directories(PrefsFile() / "inside");
   PrefsStore prefs(log_);
