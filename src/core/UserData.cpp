@@ -128,9 +128,9 @@ UserData UserData::Load() {
   UserData record;
   std::string error;
   if (FromJson(text, record, error)) return record;
+  std::string aside = Prefs::KeepAside(kCorruptKey, text);
   Vexo::LogWarning("Saved record could not be read (" + error +
-                   "); starting a new one and keeping the old text under \"" + kCorruptKey + "\"");
-  Prefs::SetString(kCorruptKey, text);
+                   "); starting a new one and keeping the old text under \"" + aside + "\"");
   Prefs::Save();
   return UserData{};
 }

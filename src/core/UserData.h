@@ -10,7 +10,8 @@
 class UserData {
  public:
   inline static const std::string kKey = "_data";
-  // Where an unreadable record is kept, so the next save does not destroy the only copy.
+  // Where an unreadable record is kept ("_data.corrupt.<n>", a new key each time), so the next
+  // save does not destroy the only copy.
   inline static const std::string kCorruptKey = "_data.corrupt";
 
   bool sound = true;

@@ -38,6 +38,9 @@ void Prefs::DeleteKey(const std::string& key) {
 void Prefs::DeleteAll() {
   P().DeleteAll();
 }
+std::string Prefs::KeepAside(const std::string& base, const std::string& text) {
+  return P().KeepAside(base, text);
+}
 bool Prefs::Save() {
   return P().Save();
 }

@@ -16,6 +16,7 @@ class Prefs {
   static bool HasKey(const std::string& key);
   static void DeleteKey(const std::string& key);
   static void DeleteAll();
+  static std::string KeepAside(const std::string& base, const std::string& text);
   static bool Save();
 };
 

@@ -14,8 +14,10 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "platform/AtomicFile.h"
+#include "platform/KeptAside.h"
 #include "platform/Quote.h"
 
 namespace engine {
@@ -172,6 +174,16 @@ struct PrefsReader {
   }
 };
 
+std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    names.push_back(it->path().filename().string());
+  }
+  return names;
+}
+
 }  // namespace
 
 PrefsStore::PrefsStore(Log& log, FileOps& ops) : log_(log), ops_(ops) {}
@@ -271,11 +283,18 @@ bool PrefsStore::Load(Values& out) {
 }
 
 void PrefsStore::MoveAside(const std::string& problem) {
-  std::filesystem::path aside = file_;
-  aside += ".corrupt";
+  const std::filesystem::path folder = file_.parent_path();
+  const std::string base = file_.filename().string() + ".corrupt";
+  std::vector<std::string> inUse = FolderEntries(folder);
+  const std::filesystem::path aside = folder / KeptAside::NextName(base, inUse);
   if (::rename(file_.c_str(), aside.c_str()) == 0) {
     log_.Warning("preferences file " + Quote(file_) + " " + problem + "; moved it to " +
                  Quote(aside) + " and starting with empty preferences");
+    inUse.push_back(aside.filename().string());
+    for (const std::string& old : KeptAside::Expired(base, inUse)) {
+      std::error_code error;
+      std::filesystem::remove(folder / old, error);
+    }
     return;
   }
   int err = errno;
@@ -283,6 +302,18 @@ void PrefsStore::MoveAside(const std::string& problem) {
   log_.Warning("preferences file " + Quote(file_) + " " + problem + "; it could not be moved to " +
                Quote(aside) + " (" + ErrnoText(err) +
                ") so it is left untouched; starting with empty preferences");
+}
+
+std::string PrefsStore::KeepAside(const std::string& base, const std::string& text) {
+  std::vector<std::string> inUse;
+  for (const auto& [key, value] : values_) {
+    if (key.compare(0, base.size(), base) == 0) inUse.push_back(key);
+  }
+  std::string key = KeptAside::NextName(base, inUse);
+  SetString(key, text);
+  inUse.push_back(key);
+  for (const std::string& old : KeptAside::Expired(base, inUse)) values_.erase(old);
+  return key;
 }
 
 bool PrefsStore::HasKey(const std::string& key) const {

@@ -22,8 +22,10 @@ class PrefsStore {
   explicit PrefsStore(Log& log, FileOps& ops = FileOps::System());
 
   // Memory-only until opened. Opening replaces the store with <dataDir>/prefs.json (creating
-  // dataDir if missing); a missing file is an empty store. Returns false, with a warning naming
-  // the file and the problem, when the file could not be read; the store then starts empty.
+  // dataDir if missing); a missing file is an empty store. A file that cannot be read is moved
+  // aside to a name of its own, prefs.json.corrupt.<n>; the newest few such copies are kept.
+  // Returns false, with a warning naming the file and the problem, when the file could not be read;
+  // the store then starts empty.
   bool Open(const std::filesystem::path& dataDir);
 
   bool HasKey(const std::string& key) const;
@@ -40,6 +42,10 @@ class PrefsStore {
   void SetInt(const std::string& key, int value);
   void SetFloat(const std::string& key, float value);
   void SetString(const std::string& key, const std::string& value);
+
+  // Stores `text` under a key of its own, "<base>.<n>", so that no copy kept aside before is
+  // written over; only the newest few such copies are kept. Returns the key used.
+  std::string KeepAside(const std::string& base, const std::string& text);
 
   // Writes the whole store. Returns false on failure, warning once per run of failures; the
   // values stay in memory and every later Save tries again. Memory-only: true, nothing written.

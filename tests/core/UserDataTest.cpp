@@ -9,6 +9,7 @@
 #include "core/PrefsExt.h"
 #include "core/UserData.h"
 #include "core/Vexo.h"
+#include "platform/KeptAside.h"
 #include "platform/Prefs.h"
 #include "platform/PrefsStore.h"
 
@@ -102,10 +103,31 @@ TEST(UserData, UnreadableRecordIsKeptAsideAndANewOneStarts) {
   Prefs::SetString("_data", "{\"level\":9,");
   UserData record = UserData::Load();
   EXPECT_EQ(record, UserData{});
-  EXPECT_EQ(Prefs::GetString("_data.corrupt"), "{\"level\":9,");
+  EXPECT_EQ(Prefs::GetString("_data.corrupt.1"), "{\"level\":9,");
   EXPECT_TRUE(ctx.log().Contains(engine::LogLevel::Warning, "could not be read"));
   record.Save();  // the good copy of the old text survives the next save
-  EXPECT_EQ(Prefs::GetString("_data.corrupt"), "{\"level\":9,");
+  EXPECT_EQ(Prefs::GetString("_data.corrupt.1"), "{\"level\":9,");
+}
+
+TEST(UserData, EveryUnreadableRecordIsKeptUnderANewKeyAndTheNewestFewStay) {
+  TestContext ctx;
+  Prefs::SetString("_data.corrupt", "from an older game");
+  const int bad = engine::KeptAside::kKept + 2;
+  for (int i = 1; i <= bad; ++i) {
+    Prefs::SetString("_data", "{\"level\":" + std::to_string(i) + ",");
+    EXPECT_EQ(UserData::Load(), UserData{});
+    EXPECT_TRUE(ctx.log().Contains(engine::LogLevel::Warning,
+                                   "under \"_data.corrupt." + std::to_string(i) + "\""));
+  }
+  EXPECT_FALSE(Prefs::HasKey("_data.corrupt"));
+  for (int i = 1; i <= bad; ++i) {
+    const std::string key = "_data.corrupt." + std::to_string(i);
+    if (i <= bad - engine::KeptAside::kKept) {
+      EXPECT_FALSE(Prefs::HasKey(key)) << key;
+    } else {
+      EXPECT_EQ(Prefs::GetString(key), "{\"level\":" + std::to_string(i) + ",") << key;
+    }
+  }
 }
 
 TEST(UserData, PerIndexKeysUseDefaultSizesOnlyForARecordWithoutLists) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/KeptAside.h"
 #include "platform/Log.h"
 #include "platform/PrefsStore.h"
 
@@ -297,8 +298,9 @@ TEST_F(PrefsStoreTest, BadFileIsMovedAsideAndStoreStartsEmpty) {
     log_.Clear();
     data_ = root_ / ("case" + std::to_string(n++));
     fs::create_directories(data_);
-    fs::path aside = data_ / "prefs.json.corrupt";
-    WriteAll(aside, "an older corrupt file");
+    fs::path older = data_ / "prefs.json.corrupt";
+    fs::path aside = data_ / "prefs.json.corrupt.1";
+    WriteAll(older, "an older corrupt file");
     WriteAll(PrefsFile(), c.text);
 
     PrefsStore prefs(log_);
@@ -318,8 +320,29 @@ TEST_F(PrefsStoreTest, BadFileIsMovedAsideAndStoreStartsEmpty) {
     EXPECT_TRUE(reopened.Open(data_));
     EXPECT_EQ(reopened.GetInt("fresh"), 3);
     EXPECT_EQ(ReadAll(aside), c.text);
+    EXPECT_EQ(ReadAll(older), "an older corrupt file");
     EXPECT_EQ(Warnings(), 1);
   }
+}
+
+TEST_F(PrefsStoreTest, EachBadFileIsKeptUnderANewNameAndTheNewestFewStay) {
+  fs::create_directories(data_);
+  WriteAll(data_ / "prefs.json.corrupt", "from an older game");
+  WriteAll(data_ / "prefs.json.corrupt.notes", "not a copy");
+  const int bad = KeptAside::kKept + 2;
+  for (int i = 1; i <= bad; ++i) {
+    WriteAll(PrefsFile(), "bad " + std::to_string(i));
+    PrefsStore prefs(log_);
+    EXPECT_FALSE(prefs.Open(data_));
+    EXPECT_EQ(Warnings("prefs.json.corrupt." + std::to_string(i) + "'"), 1) << i;
+  }
+  std::set<std::string> expected = {"prefs.json.corrupt.notes"};
+  for (int i = bad - KeptAside::kKept + 1; i <= bad; ++i) {
+    std::string name = "prefs.json.corrupt." + std::to_string(i);
+    expected.insert(name);
+    EXPECT_EQ(ReadAll(data_ / name), "bad " + std::to_string(i));
+  }
+  EXPECT_EQ(Entries(data_), expected);
 }
 
 TEST_F(PrefsStoreTest, OversizedFileIsMovedAsideWithoutBeingLoaded) {
@@ -346,7 +369,7 @@ TEST_F(PrefsStoreTest, OversizedFileIsMovedAsideWithoutBeingLoaded) {
       EXPECT_EQ(Warnings("too large"), 1);
       EXPECT_EQ(Warnings(PrefsFile().string()), 1);
       EXPECT_FALSE(fs::exists(PrefsFile()));
-      EXPECT_EQ(fs::file_size(data_ / "prefs.json.corrupt"), c.size);
+      EXPECT_EQ(fs::file_size(data_ / "prefs.json.corrupt.1"), c.size);
       EXPECT_TRUE(prefs.Save());
     }
   }
