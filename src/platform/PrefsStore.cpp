@@ -91,41 +91,53 @@ double FloatForFile(float value) {
   return value;
 }
 
-// Reads one flat object of ints, floats and strings straight into the store, refusing anything
-// else as soon as it is seen so that no odd file is ever built up in memory.
+// Reads one flat object of ints, floats and strings straight into the store. A value of another
+// kind under a key is dropped, and skipped without being built up in memory; anything else odd
+// refuses the whole file.
 struct PrefsReader {
   using Values = std::map<std::string, std::variant<int, float, std::string>>;
 
   Values& out;
   std::string problem;
+  // 0 before the top object, 1 inside it, more inside a value being dropped.
   int depth = 0;
   std::string current_key;
+  std::vector<std::string> dropped;  // each as `"key" (what it was)`
 
   bool Refuse(std::string text) {
     problem = std::move(text);
     return false;
   }
-  bool Wrong(const char* kind) {
-    if (depth == 0) {
-      return Refuse(std::string("is not a JSON object (the top level is ") + kind + ")");
-    }
-    return Refuse("has a value that is not an integer, float or string (" + QuoteKey(current_key) +
-                  " is " + kind + ")");
+  bool TopIs(const char* kind) {
+    return Refuse(std::string("is not a JSON object (the top level is ") + kind + ")");
+  }
+  bool Drop(const std::string& why) {
+    out.erase(current_key);
+    dropped.push_back(QuoteKey(current_key) + " (" + why + ")");
+    return true;
+  }
+  bool Value(const char* kind) {
+    if (depth == 0) return TopIs(kind);
+    return depth == 1 ? Drop(kind) : true;
   }
   template <class T>
   bool Put(T value, const char* kind) {
-    if (depth != 1) return Wrong(kind);
+    if (depth != 1) return Value(kind);
     out.insert_or_assign(current_key, std::move(value));
     return true;
   }
   bool TooLarge(const std::string& number, const char* what) {
-    if (depth != 1) return Wrong("a number");
-    return Refuse("has a number that does not fit in " + std::string(what) + " (" +
-                  QuoteKey(current_key) + " is " + number + ")");
+    if (depth != 1) return Value("a number");
+    return Drop(number + " does not fit in " + what);
+  }
+  bool Open(const char* kind) {
+    if (depth == 1) Drop(kind);
+    ++depth;
+    return true;
   }
 
-  bool null() { return Wrong("null"); }
-  bool boolean(bool) { return Wrong("a boolean"); }
+  bool null() { return Value("null"); }
+  bool boolean(bool) { return Value("a boolean"); }
   bool number_integer(Json::number_integer_t value) {
     if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
       return TooLarge(std::to_string(value), "an integer");
@@ -147,22 +159,21 @@ struct PrefsReader {
     return Put(static_cast<float>(value), "a number");
   }
   bool string(std::string& value) { return Put(std::move(value), "a string"); }
-  bool binary(Json::binary_t&) { return Wrong("binary data"); }
-  bool start_object(std::size_t) {
-    if (depth != 0) return Wrong("an object");
-    depth = 1;
-    return true;
-  }
+  bool binary(Json::binary_t&) { return Value("binary data"); }
+  bool start_object(std::size_t) { return Open("an object"); }
   bool key(std::string& name) {
-    current_key = std::move(name);
+    if (depth == 1) current_key = std::move(name);
     return true;
   }
   bool end_object() {
-    depth = 0;
+    --depth;
     return true;
   }
-  bool start_array(std::size_t) { return Wrong("an array"); }
-  bool end_array() { return true; }
+  bool start_array(std::size_t) { return depth == 0 ? TopIs("an array") : Open("an array"); }
+  bool end_array() {
+    --depth;
+    return true;
+  }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
     std::string text = error.what();
     // Drop the library's "[json.exception.parse_error.101] " tag.
@@ -182,6 +193,14 @@ std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
     names.push_back(it->path().filename().string());
   }
   return names;
+}
+
+void RemoveExpired(const std::filesystem::path& folder, const std::string& base,
+                   const std::vector<std::string>& inUse) {
+  for (const std::string& old : KeptAside::Expired(base, inUse)) {
+    std::error_code error;
+    std::filesystem::remove(folder / old, error);
+  }
 }
 
 }  // namespace
@@ -273,13 +292,44 @@ bool PrefsStore::Load(Values& out) {
   }
   text.resize(used);
 
-  PrefsReader reader{out, {}, 0, {}};
+  PrefsReader reader{out, {}, 0, {}, {}};
   if (!Json::sax_parse(text, &reader, Json::input_format_t::json, true)) {
     out.clear();
     MoveAside(reader.problem.empty() ? std::string("could not be parsed") : reader.problem);
     return false;
   }
+  if (!reader.dropped.empty()) CopyAside(text, reader.dropped, out.size());
   return true;
+}
+
+// The readable keys stay in the store and the file stays where it is until the next save: the
+// whole text is copied aside first, so the dropped values are not lost with it.
+void PrefsStore::CopyAside(const std::string& text, const std::vector<std::string>& dropped,
+                           std::size_t kept) {
+  std::string list;
+  for (std::size_t i = 0; i < dropped.size() && i < kMaxListed; ++i) {
+    list += (i ? ", " : "") + dropped[i];
+  }
+  if (dropped.size() > kMaxListed) {
+    list += " and " + std::to_string(dropped.size() - kMaxListed) + " more";
+  }
+  const std::string problem = "has values that are not an integer, float or string: " + list;
+  const std::filesystem::path folder = file_.parent_path();
+  const std::string base = file_.filename().string() + ".corrupt";
+  std::vector<std::string> inUse = FolderEntries(folder);
+  const std::filesystem::path aside = folder / KeptAside::NextName(base, inUse);
+  std::string error;
+  if (!AtomicFile(ops_).Write(aside, text, error)) {
+    keep_file_reason_ = Quote(file_) + " " + problem + " and could not be copied aside";
+    log_.Warning("preferences file " + Quote(file_) + " " + problem + "; dropped them and kept " +
+                 std::to_string(kept) + " other keys, but the file could not be copied aside (" +
+                 error + ") so it is left untouched");
+    return;
+  }
+  log_.Warning("preferences file " + Quote(file_) + " " + problem + "; dropped them, kept " +
+               std::to_string(kept) + " other keys, and copied the file to " + Quote(aside));
+  inUse.push_back(aside.filename().string());
+  RemoveExpired(folder, base, inUse);
 }
 
 void PrefsStore::MoveAside(const std::string& problem) {
@@ -291,10 +341,7 @@ void PrefsStore::MoveAside(const std::string& problem) {
     log_.Warning("preferences file " + Quote(file_) + " " + problem + "; moved it to " +
                  Quote(aside) + " and starting with empty preferences");
     inUse.push_back(aside.filename().string());
-    for (const std::string& old : KeptAside::Expired(base, inUse)) {
-      std::error_code error;
-      std::filesystem::remove(folder / old, error);
-    }
+    RemoveExpired(folder, base, inUse);
     return;
   }
   int err = errno;

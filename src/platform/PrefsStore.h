@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "platform/FileOps.h"
 #include "platform/Log.h"
@@ -17,6 +18,8 @@ class PrefsStore {
  public:
   // A prefs.json larger than this is treated as corrupt and never read into memory.
   static constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
+  // Dropped keys named in one warning; the rest are counted.
+  static constexpr std::size_t kMaxListed = 8;
 
   // `ops` are the file calls a save makes; tests hand in their own.
   explicit PrefsStore(Log& log, FileOps& ops = FileOps::System());
@@ -24,6 +27,8 @@ class PrefsStore {
   // Memory-only until opened. Opening replaces the store with <dataDir>/prefs.json (creating
   // dataDir if missing); a missing file is an empty store. A file that cannot be read is moved
   // aside to a name of its own, prefs.json.corrupt.<n>; the newest few such copies are kept.
+  // A value that is not an int, float or string drops only its key: the rest is read, and the
+  // file is copied aside with a warning naming the dropped keys.
   // Returns false, with a warning naming the file and the problem, when the file could not be read;
   // the store then starts empty.
   bool Open(const std::filesystem::path& dataDir);
@@ -60,6 +65,8 @@ class PrefsStore {
 
   bool Load(Values& out);
   void MoveAside(const std::string& problem);
+  void CopyAside(const std::string& text, const std::vector<std::string>& dropped,
+                 std::size_t kept);
   bool Refuse(const std::string& key, const std::string& why);
   bool CanStore(const std::string& key);
   bool SaveFailed(const std::string& reason);

@@ -148,7 +148,7 @@ TEST(PowerCut, KilledWhileSavingTheStoreHoldsTheLastRecordOrTheOneBefore) {
     engine::PrefsStore store(log);
     ASSERT_TRUE(store.Open(dir)) << "kill " << kill;
     ASSERT_TRUE(log.lines().empty()) << "kill " << kill << ": " << log.lines().front().text;
-    ASSERT_FALSE(store.HasKey(UserData::kCorruptKey)) << "kill " << kill;
+    ASSERT_FALSE(store.HasKey(UserData::kCorruptKey + ".1")) << "kill " << kill;
     const std::string text = store.GetString(UserData::kKey);
     UserData loaded;
     std::string error;

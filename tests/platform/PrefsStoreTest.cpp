@@ -283,14 +283,7 @@ TEST_F(PrefsStoreTest, BadFileIsMovedAsideAndStoreStartsEmpty) {
       {"[1, 2]", "not a JSON object (the top level is an array)"},
       {"7", "not a JSON object"},
       {"\"text\"", "not a JSON object"},
-      {"{\"good\": 1, \"a\": null}", "\"a\" is null"},
-      {"{\"a\": true}", "\"a\" is a boolean"},
-      {"{\"a\": [1]}", "\"a\" is an array"},
-      {"{\"a\": {\"b\": 1}}", "\"a\" is an object"},
-      {"{\"a\": 3000000000}", "does not fit in an integer"},
-      {"{\"a\": -3000000000}", "does not fit in an integer"},
-      {"{\"a\": 123456789012345678901234}", "does not fit in an integer"},
-      {"{\"a\": 1e39}", "does not fit in a float"},
+      {"{\"good\": 1, \"a\": [1, 2", "not valid JSON"},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -322,6 +315,51 @@ TEST_F(PrefsStoreTest, BadFileIsMovedAsideAndStoreStartsEmpty) {
     EXPECT_EQ(ReadAll(aside), c.text);
     EXPECT_EQ(ReadAll(older), "an older corrupt file");
     EXPECT_EQ(Warnings(), 1);
+  }
+}
+
+TEST_F(PrefsStoreTest, AnUnreadableValueDropsOnlyItsKeyAndTheFileIsCopiedAside) {
+  struct Case {
+    std::string text;
+    const char* dropped;
+  };
+  const Case cases[] = {
+      {R"({"good": 1, "a": null})", "\"a\" (null)"},
+      {R"({"a": true, "good": 1})", "\"a\" (a boolean)"},
+      {R"({"good": 1, "a": [1, [2, {"x": 3}]], "also": "kept"})", "\"a\" (an array)"},
+      {R"({"good": 1, "a": {"b": {"c": [], "d": null}}})", "\"a\" (an object)"},
+      {R"({"good": 1, "a": 3000000000})", "\"a\" (3000000000 does not fit in an integer)"},
+      {R"({"good": 1, "a": -3000000000})", "does not fit in an integer"},
+      {R"({"good": 1, "a": 123456789012345678901234})", "does not fit in an integer"},
+      {R"({"good": 1, "a": 1e39})", "\"a\" (1e39 does not fit in a float)"},
+      {R"({"a": 5, "good": 1, "a": false})", "\"a\" (a boolean)"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    log_.Clear();
+    data_ = root_ / ("case" + std::to_string(n++));
+    fs::create_directories(data_);
+    WriteAll(PrefsFile(), c.text);
+    const fs::path aside = data_ / "prefs.json.corrupt.1";
+
+    PrefsStore prefs(log_);
+    EXPECT_TRUE(prefs.Open(data_));
+    ASSERT_EQ(Warnings(), 1);
+    EXPECT_EQ(Warnings(c.dropped), 1) << log_.lines().back().text;
+    EXPECT_EQ(Warnings(PrefsFile().string()), 1);
+    EXPECT_EQ(Warnings(aside.string()), 1);
+    EXPECT_EQ(ReadAll(aside), c.text);
+    EXPECT_EQ(ReadAll(PrefsFile()), c.text) << "the file stays until the next save";
+    EXPECT_EQ(prefs.GetInt("good"), 1);
+    EXPECT_FALSE(prefs.HasKey("a"));
+
+    ASSERT_TRUE(prefs.Save());
+    PrefsStore reopened(log_);
+    EXPECT_TRUE(reopened.Open(data_));
+    EXPECT_EQ(reopened.GetInt("good"), 1);
+    EXPECT_EQ(Warnings(), 1);
+    EXPECT_EQ(ReadAll(aside), c.text);
   }
 }
 
