@@ -354,7 +354,12 @@ void PrefsStore::MoveAside(const std::string& problem) {
 std::string PrefsStore::KeepAside(const std::string& base, const std::string& text) {
   std::vector<std::string> inUse;
   for (const auto& [key, value] : values_) {
-    if (key.compare(0, base.size(), base) == 0) inUse.push_back(key);
+    if (key.compare(0, base.size(), base) != 0) continue;
+    // Kept once is enough: the same text again must not push older copies out.
+    if (const std::string* kept = std::get_if<std::string>(&value); kept && *kept == text) {
+      return key;
+    }
+    inUse.push_back(key);
   }
   std::string key = KeptAside::NextName(base, inUse);
   SetString(key, text);
@@ -395,6 +400,19 @@ std::string PrefsStore::GetString(const std::string& key, const std::string& def
   if (it == values_.end()) return defaultValue;
   if (const std::string* value = std::get_if<std::string>(&it->second)) return *value;
   return defaultValue;
+}
+
+bool PrefsStore::IsString(const std::string& key) const {
+  auto it = values_.find(key);
+  return it != values_.end() && std::holds_alternative<std::string>(it->second);
+}
+
+std::string PrefsStore::ToText(const std::string& key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return "";
+  if (const int* i = std::get_if<int>(&it->second)) return std::to_string(*i);
+  if (const float* f = std::get_if<float>(&it->second)) return Json(FloatForFile(*f)).dump();
+  return std::get<std::string>(it->second);
 }
 
 bool PrefsStore::Refuse(const std::string& key, const std::string& why) {

@@ -41,6 +41,9 @@ class PrefsStore {
   int GetInt(const std::string& key, int defaultValue = 0) const;
   float GetFloat(const std::string& key, float defaultValue = 0.f) const;
   std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
+  bool IsString(const std::string& key) const;
+  // Any value as text: a string as it is, a number as the file writes it; empty when missing.
+  std::string ToText(const std::string& key) const;
 
   // Keys and strings must be valid UTF-8 and floats finite, or JSON could not hold them; anything
   // else is refused with a warning and the key keeps its old value.
@@ -49,7 +52,8 @@ class PrefsStore {
   void SetString(const std::string& key, const std::string& value);
 
   // Stores `text` under a key of its own, "<base>.<n>", so that no copy kept aside before is
-  // written over; only the newest few such copies are kept. Returns the key used.
+  // written over; only the newest few such copies are kept. Returns the key used (that of the
+  // copy already holding `text`, if one does).
   std::string KeepAside(const std::string& base, const std::string& text);
 
   // Writes the whole store. Returns false on failure, warning once per run of failures; the
