@@ -22,6 +22,7 @@ void LevelController::Init() {
 
   UIManager* ui = UIManager::Instance();
   UIGameplay* hud = ui ? ui->uiGameplay.get() : nullptr;
+  if (hud) hud->ClearReady();
   if (hud) hud->ToggleBoneImageUI(true);
   if (hud && playerMovements.size() == 1) hud->TurnOffSecondPlayerBoneImage();
 

@@ -59,16 +59,20 @@ void UIGameplay::EnableUI() {
       });
 }
 
-void UIGameplay::Ready() {
-  AudioManager::Instance()->PlaySFX(SFX::ACCEPT);
-  engine::Haptics::Vibrate(25);
-  LevelController* stage = GameManager::Instance()->levelController();
-  if (StageMovement* walls = stage ? stage->stageMovement.get() : nullptr) walls->OnWallReady();
+void UIGameplay::ClearReady() {
   if (engine::Animator* anim = readyAnim.get()) anim->set_enabled(false);
   if (engine::Button* button = ready.get()) {
     engine::Tweens::Kill(button->transform());
     button->transform().set_localScale(glm::vec3(0.f));
   }
+}
+
+void UIGameplay::Ready() {
+  AudioManager::Instance()->PlaySFX(SFX::ACCEPT);
+  engine::Haptics::Vibrate(25);
+  LevelController* stage = GameManager::Instance()->levelController();
+  if (StageMovement* walls = stage ? stage->stageMovement.get() : nullptr) walls->OnWallReady();
+  ClearReady();
 }
 
 void UIGameplay::ToggleBoneImageUI(bool isActive) {

@@ -33,6 +33,9 @@ class UIGameplay : public engine::Component {
 
   void EnableUI();
   void Ready();
+  // Hides the ready button and drops any show-up still pending from the level before, so a
+  // new level's button never comes back before its own delay.
+  void ClearReady();
   void ToggleBoneImageUI(bool isActive);
   void TurnOffSecondPlayerBoneImage();
   void SpawnHit(glm::vec3 v);
