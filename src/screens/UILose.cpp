@@ -1,5 +1,8 @@
 #include "screens/UILose.h"
 
+#include <string>
+
+#include "core/GameManager.h"
 #include "core/Vexo.h"
 #include "platform/Animator.h"
 #include "platform/Button.h"
@@ -36,6 +39,10 @@ void UILose::Awake() {
 
 void UILose::EnableUI() {
   AudioManager::Instance()->PlaySFX(SFX::LOSE);
+  // The counter opens on the money as saved, not on whatever the screen last showed.
+  if (engine::Text* counter = playerCoin.get()) {
+    counter->text = std::to_string(GameManager::Instance()->Money());
+  }
 }
 
 void UILose::Retry() {

@@ -1,5 +1,7 @@
 #include "screens/UIWin.h"
 
+#include <string>
+
 #include "core/Chronos.h"
 #include "core/GameManager.h"
 #include "platform/Animator.h"
@@ -38,6 +40,10 @@ void UIWin::Awake() {
 
 void UIWin::EnableUI() {
   AudioManager::Instance()->PlaySFX(SFX::WIN);
+  // The counter opens on the money as saved, not on whatever the screen last showed.
+  if (engine::Text* counter = playerCoin.get()) {
+    counter->text = std::to_string(GameManager::Instance()->Money());
+  }
 }
 
 void UIWin::Continue() {

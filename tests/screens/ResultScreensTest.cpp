@@ -28,6 +28,25 @@ class ResultScreensTest : public GameSceneTest {
   }
 };
 
+struct CounterCase {
+  UISTATE state;
+  int32_t money;
+};
+
+TEST_F(ResultScreensTest, TheCoinCounterOpensOnTheSavedMoney) {
+  LaunchToMenu();
+  const CounterCase cases[] = {{UISTATE::WIN, 4321}, {UISTATE::LOSE, 77}, {UISTATE::WIN, 0}};
+  for (const CounterCase& c : cases) {
+    Game().set_Money(c.money);
+    ShowResult(c.state);
+    UIManager* ui = UIManager::Instance();
+    const engine::Ref<engine::Text>& counter =
+        c.state == UISTATE::WIN ? ui->uiWin->playerCoin : ui->uiLose->playerCoin;
+    ASSERT_TRUE(counter);
+    EXPECT_EQ(counter->text, std::to_string(c.money)) << UIStateName(c.state);
+  }
+}
+
 TEST_F(ResultScreensTest, TheBonusFliesSixCoinsInAndEndsOnTheExactTotal) {
   LaunchToMenu();
   Game().set_Money(100);
