@@ -1,6 +1,8 @@
 #include "core/GameManager.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -9,7 +11,9 @@
 #include "core/Vexo.h"
 #include "platform/Analytics.h"
 #include "platform/Application.h"
+#include "platform/AssetStore.h"
 #include "platform/Camera.h"
+#include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Objects.h"
 #include "platform/Random.h"
@@ -51,6 +55,7 @@ engine::Routine GameManager::Preload() {
   engine::Input::set_multiTouchEnabled(false);
   engine::Screen::set_sleepTimeout(engine::Screen::kNeverSleep);
   userData = UserData::Load();
+  startupLoad_ = true;
   StartCoroutine(LoadLevel(false));
   co_await engine::WaitForFixedUpdate{};
 }
@@ -60,7 +65,7 @@ engine::Routine GameManager::LoadLevel(bool /*next*/) {
   IsVictory = false;
   TempMoney = 0;
   if (LevelController* previous = levelController()) engine::Destroy(&previous->gameObject());
-  int stage = Level();
+  int stage = PlayableLevel();
   if (stage > Const::TOTAL_LEVEL) stage = engine::Random::Range(1, Const::TOTAL_LEVEL + 1);
   co_await engine::WaitForFixedUpdate{};
 
@@ -68,8 +73,11 @@ engine::Routine GameManager::LoadLevel(bool /*next*/) {
   std::string path = Const::STAGE_PATH + std::to_string(stage);
   Vexo::LogWarning(path);
   ApplyFov(stage >= kFirstWideStage ? kWideHorizontalFov : kDefaultHorizontalFov);
-  environment = SpawnStage(path);
+  std::string failure;
+  environment = SpawnStage(path, failure);
   stageNumber_ = environment ? stage : 0;
+  if (!environment) ReportLoadFailure(failure);
+  startupLoad_ = false;
   co_await engine::WaitForFixedUpdate{};
 
   LevelController* level = environment ? environment->GetComponent<LevelController>() : nullptr;
@@ -78,24 +86,37 @@ engine::Routine GameManager::LoadLevel(bool /*next*/) {
   co_await engine::WaitForFixedUpdate{};
 }
 
-engine::GameObject* GameManager::SpawnStage(const std::string& path) {
-  std::shared_ptr<const engine::Template> tpl = engine::Resources::LoadTemplate(path);
+engine::GameObject* GameManager::SpawnStage(const std::string& path, std::string& failure) {
+  std::string why;
+  std::shared_ptr<const engine::Template> tpl =
+      engine::Engine::current().assets().LoadTemplate(path, &why);
   if (!tpl) {
-    Vexo::LogError("stage template " + path + " could not be loaded; there is no stage to play");
+    failure = "stage template " + path + " could not be loaded (" +
+              (why.empty() ? "no such file" : why) + "); there is no stage to play";
     return nullptr;
   }
   engine::GameObject* made = engine::Instantiate(*tpl, objectParent.get());
   if (!made) {
-    Vexo::LogError("stage template " + path + " could not be built; there is no stage to play");
+    failure = "stage template " + path + " could not be built; there is no stage to play";
     return nullptr;
   }
   // Without its level assembly a stage cannot be wired; leave nothing half-built behind.
   if (!made->GetComponent<LevelController>()) {
-    Vexo::LogError("stage template " + path + " has no LevelController on its root; not used");
+    failure = "stage template " + path + " has no LevelController on its root; not used";
     engine::DestroyImmediate(made);
     return nullptr;
   }
   return made;
+}
+
+void GameManager::ReportLoadFailure(const std::string& failure) {
+  if (!startupLoad_) {
+    Vexo::LogError(failure);
+    return;
+  }
+  // Without its first stage the game has nothing to offer: the launch ends, saying why.
+  if (startupError_.empty()) startupError_ = failure;
+  engine::Application::Quit();
 }
 
 void GameManager::FinishGame(bool win) {
@@ -119,8 +140,18 @@ engine::Routine GameManager::_FinishGame(bool win) {
   }
 }
 
+int32_t GameManager::PlayableLevel() {
+  if (userData.level >= 1) return userData.level;
+  Vexo::LogWarning("saved level " + std::to_string(userData.level) +
+                   " is below 1; level 1 is played");
+  set_Level(1);
+  return 1;
+}
+
 void GameManager::AddLatestLevel() {
-  set_Level(userData.level + 1);
+  // At the largest level the count stays put: it never wraps round to a negative level.
+  const int32_t level = std::max(userData.level, int32_t{1});
+  set_Level(level == std::numeric_limits<int32_t>::max() ? level : level + 1);
 }
 
 LevelController* GameManager::levelController() const {

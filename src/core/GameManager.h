@@ -66,17 +66,26 @@ class GameManager : public SingletonComponent<GameManager> {
   // and tests.
   int stageNumber() const { return stageNumber_; }
   const UserData& record() const { return userData; }
+  // Why the launch cannot go on (the first stage could not be had), or empty. Once set, the
+  // application has been asked to quit.
+  const std::string& startupError() const { return startupError_; }
 
   static void Reflect(engine::FieldList<GameManager>& f);
 
  private:
   engine::Routine _FinishGame(bool win);
-  // The stage instance under objectParent, or null (with the reason logged) when the template
-  // is missing, broken or not a stage.
-  engine::GameObject* SpawnStage(const std::string& path);
+  // The stage instance under objectParent, or null (with `failure` saying why) when the
+  // template is missing, broken or not a stage.
+  engine::GameObject* SpawnStage(const std::string& path, std::string& failure);
+  // Logs a stage that could not be had; at launch it ends the run instead (startupError).
+  void ReportLoadFailure(const std::string& failure);
   void ApplyFov(float horizontalFov);
+  // The saved level, or 1 (saved, with a warning) when the record holds one below 1.
+  int32_t PlayableLevel();
 
   UserData userData;
   engine::Ref<LevelController> levelController_;
   int stageNumber_ = 0;
+  bool startupLoad_ = false;
+  std::string startupError_;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 #include <string>
 
@@ -202,11 +203,13 @@ struct FinishCase {
   UISTATE screen;
 };
 
+constexpr int32_t kTop = std::numeric_limits<int32_t>::max();
+
 TEST(GameManager, TheSavedLevelAdvancesOnAWinOnly) {
-  const FinishCase cases[] = {{1, true, 2, UISTATE::WIN},
-                              {1, false, 1, UISTATE::LOSE},
-                              {15, true, 16, UISTATE::WIN},
-                              {16, false, 16, UISTATE::LOSE}};
+  const FinishCase cases[] = {{1, true, 2, UISTATE::WIN},      {1, false, 1, UISTATE::LOSE},
+                              {15, true, 16, UISTATE::WIN},    {16, false, 16, UISTATE::LOSE},
+                              {0, true, 2, UISTATE::WIN},      {kTop - 1, true, kTop, UISTATE::WIN},
+                              {kTop, true, kTop, UISTATE::WIN}};
   for (const FinishCase& c : cases) {
     GameplayWorld w;
     w.LoadLevel(c.level);
@@ -216,6 +219,21 @@ TEST(GameManager, TheSavedLevelAdvancesOnAWinOnly) {
     EXPECT_EQ(w.ui->currState, c.screen) << c.level << (c.win ? " won" : " lost");
     EXPECT_EQ(w.game->Level(), c.levelAfter);
     EXPECT_EQ(SavedLevel(), c.levelAfter);
+  }
+}
+
+TEST(GameManager, ASavedLevelBelowOneIsPlayedAsLevelOne) {
+  for (int32_t saved : {0, -7, std::numeric_limits<int32_t>::min()}) {
+    GameplayWorld w;
+    w.LoadLevel(saved);
+    EXPECT_EQ(w.game->stageNumber(), 1) << saved;
+    EXPECT_EQ(w.game->Level(), 1) << saved;
+    EXPECT_EQ(SavedLevel(), 1) << saved;
+    EXPECT_EQ(w.log().Count(LogLevel::Warning, "is below 1; level 1 is played"), 1) << saved;
+    w.game->StartCoroutine(w.game->LoadLevel(false));
+    w.Frames(6);
+    EXPECT_EQ(w.game->stageNumber(), 1) << saved;
+    EXPECT_EQ(w.log().Count(LogLevel::Warning, "is below 1; level 1 is played"), 1) << saved;
   }
 }
 
@@ -250,10 +268,9 @@ TEST(GameManager, AMissingStageIsReportedAndLeavesAPlayableEmptyGame) {
   engine::testing::TempAssets empty;
   GameplayWorld w(7, empty.dir().string());
   w.LoadLevel(1);
-  EXPECT_EQ(w.log().Count(LogLevel::Error,
-                          "stage template Prefabs/Stages/Stage1 could not be "
-                          "loaded; there is no stage to play"),
-            1);
+  EXPECT_EQ(
+      w.log().Count(LogLevel::Error, "stage template Prefabs/Stages/Stage1 could not be loaded"),
+      1);
   EXPECT_FALSE(w.game->environment);
   EXPECT_EQ(w.level(), nullptr);
   EXPECT_EQ(w.game->stageNumber(), 0);
