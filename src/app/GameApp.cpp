@@ -7,14 +7,18 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <random>
 #include <sstream>
+#include <string>
 
 #include "app/Dump.h"
 #include "app/GameTypes.h"
+#include "core/GameManager.h"
 #include "platform/AssetStore.h"
 #include "platform/Engine.h"
 #include "platform/InputSystem.h"
 #include "platform/Objects.h"
+#include "platform/Scene.h"
 #include "platform/Template.h"
 
 namespace {
@@ -56,11 +60,16 @@ std::string GameApp::DefaultAssetsDir() {
 #endif
 }
 
+uint64_t GameApp::FreshSeed() {
+  std::random_device device;
+  return (uint64_t{device()} << 32) ^ uint64_t { device() };
+}
+
 bool GameApp::Init(std::string& error) {
   engine::EngineConfig config;
   config.assetsDir = options_.assetsDir.empty() ? DefaultAssetsDir() : options_.assetsDir;
   config.dataDir = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
-  config.seed = options_.seedSet ? options_.seed : 0;
+  config.seed = options_.seedSet ? options_.seed : FreshSeed();
   std::string noWindow;
   if (!options_.headless) {
     glm::ivec2 size(options_.width > 0 ? options_.width : 540,
@@ -72,6 +81,10 @@ bool GameApp::Init(std::string& error) {
   config.screenHeight = options_.height > 0 ? options_.height : (window_ ? 960 : 1920);
   engine::ParseLogLevel(options_.logLevel, config.echoLevel);
   engine_ = std::make_unique<engine::Engine>(config);
+  if (!options_.seedSet) {
+    engine_->log().Info("random seed " + std::to_string(config.seed) + " (--seed " +
+                        std::to_string(config.seed) + " repeats this run)");
+  }
   if (!options_.headless && !window_) {
     engine_->log().Warning("cannot open a window: " + noWindow + "; running headless");
   }
@@ -195,8 +208,22 @@ int GameApp::Run() {
          (options_.runSeconds < 0 || clock.realtimeSinceStartup() + 1e-9 < options_.runSeconds)) {
     Tick();
   }
+  const std::string failure = StartupError();
+  if (!failure.empty()) {
+    // Kept in the log for the dump, said once on stderr below.
+    engine_->log().set_echo(false);
+    engine_->log().Error(failure);
+    engine_->log().set_echo(true);
+  }
   Finish();
-  return 0;
+  if (failure.empty()) return 0;
+  std::cerr << "posewall: cannot start: " << failure << "\n";
+  return 1;
+}
+
+std::string GameApp::StartupError() const {
+  GameManager* game = engine_->scene().FindObjectOfType<GameManager>();
+  return game ? game->startupError() : std::string();
 }
 
 void GameApp::Tick() {

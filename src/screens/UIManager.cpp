@@ -3,6 +3,7 @@
 #include "core/Chronos.h"
 #include "core/Const.h"
 #include "core/GameManager.h"
+#include "core/Vexo.h"
 #include "platform/GameObject.h"
 #include "platform/Haptics.h"
 #include "platform/Input.h"
@@ -107,6 +108,8 @@ engine::Routine UIManager::Preload() {
   if (UISettings* panel = uiSettings.get()) panel->Init();
   AddLoadingBar(0.1f);
   co_await engine::WaitForSeconds{1.0};
+  // The launch is ending for want of a stage: no menu to offer.
+  if (!GameManager::Instance()->startupError().empty()) co_return;
 
   if (UILoading* loading = uiLoading.get()) loading->FadeAnimation();
   UIState(UISTATE::MENU, 0.4f);
@@ -153,15 +156,23 @@ void UIManager::ApplyState(UISTATE state) {
       Show(settings, true);
       break;
     case UISTATE::WIN:
-      if (UIWin* screen = uiWin.get()) screen->EnableUI();
+      if (!uiWin) {
+        LeaveForMissingScreen("win");
+        return;
+      }
+      uiWin->EnableUI();
       engine::Time::set_timeScale(1.f);
       Show(gameplay, false);
       Show(win, true);
       Show(lose, false);
       break;
     case UISTATE::LOSE:
+      if (!uiLose) {
+        LeaveForMissingScreen("lose");
+        return;
+      }
       Show(lose, true);
-      if (UILose* screen = uiLose.get()) screen->EnableUI();
+      uiLose->EnableUI();
       engine::Time::set_timeScale(1.f);
       Show(gameplay, false);
       Show(win, false);
@@ -197,10 +208,19 @@ void UIManager::HandleBackKey() {
   }
 }
 
+void UIManager::LeaveForMissingScreen(const std::string& which) {
+  Vexo::LogError("the " + which + " screen is missing; back to the menu");
+  Show(gameplay, false);
+  RaycastTarget(false);
+  StartTransition(0.f, true);
+}
+
 void UIManager::StartTransition(float delay, bool loadStage) {
   Show(transition, true);
   if (UITransition* curtain = uiTransition.get()) {
     curtain->StartCoroutine(curtain->_StartTransition(delay, loadStage));
+  } else {
+    StartCoroutine(ReloadWithoutCurtain(delay, UISTATE::MENU, false));
   }
 }
 
@@ -208,7 +228,22 @@ void UIManager::StartTransition(bool loadStage, float delay) {
   Show(transition, true);
   if (UITransition* curtain = uiTransition.get()) {
     curtain->StartCoroutine(curtain->_StartTransition(loadStage, delay));
+  } else {
+    StartCoroutine(ReloadWithoutCurtain(delay, UISTATE::INGAME, true));
   }
+}
+
+engine::Routine UIManager::ReloadWithoutCurtain(float delay, UISTATE landing, bool startPlay) {
+  RaycastTarget(true);
+  co_await engine::WaitForSecondsRealtime{delay};
+  GameManager* game = GameManager::Instance();
+  co_await game->LoadLevel(false);
+  if (!game->levelController()) {
+    landing = UISTATE::MENU;
+    startPlay = false;
+  }
+  UIState(landing, 0);
+  if (startPlay) game->IsGameplay = true;
 }
 
 void UIManager::RaycastTarget(bool act) {

@@ -77,6 +77,10 @@ class UIManager : public SingletonComponent<UIManager> {
 
   void ApplyState(UISTATE state);
   void HandleBackKey();
+  // A result screen that failed to load: say so and go back to the menu instead.
+  void LeaveForMissingScreen(const std::string& which);
+  // The curtain's reload, for when the curtain itself failed to load.
+  engine::Routine ReloadWithoutCurtain(float delay, UISTATE landing, bool startPlay);
   // Loads the screen template `name` under the canvas into `slot`, shown or hidden.
   engine::Routine LoadScreen(const std::string& name, Slot slot, bool active);
   void AddLoadingBar(float value);

@@ -41,7 +41,14 @@ void UIMenu::EnableUI() {
 void UIMenu::Play() {
   AudioManager::Instance()->PlaySFX(SFX::ACCEPT);
   engine::Haptics::Vibrate(UIManager::kButtonPulseMs);
-  GameManager::Instance()->IsGameplay = true;
+  GameManager* game = GameManager::Instance();
+  if (!game->levelController()) {
+    // The last load found no stage: try again behind the curtain, which lands back here if
+    // it is still missing.
+    UIManager::Instance()->StartTransition(false, 0.f);
+    return;
+  }
+  game->IsGameplay = true;
   UIManager::Instance()->UIState(UISTATE::INGAME, 0);
 }
 

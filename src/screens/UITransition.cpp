@@ -50,6 +50,11 @@ engine::Routine UITransition::Reload(float delay, UISTATE landing, bool startPla
   Fade(1.f, kCloseSeconds, false, false);
   co_await engine::WaitForSecondsRealtime{kCloseSeconds};
   co_await GameManager::Instance()->LoadLevel(false);
+  // A stage that could not be loaded leaves nothing to play: the menu it is.
+  if (!GameManager::Instance()->levelController()) {
+    landing = UISTATE::MENU;
+    startPlay = false;
+  }
   UIManager::Instance()->UIState(landing, 0);
   co_await engine::WaitForSecondsRealtime{kHoldSeconds};
   Fade(0.f, kOpenSeconds, true, startPlay);

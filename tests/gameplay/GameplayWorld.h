@@ -32,7 +32,9 @@
 #include "platform/TypeRegistry.h"
 #include "presentation/AudioManager.h"
 #include "screens/UIGameplay.h"
+#include "screens/UILose.h"
 #include "screens/UIManager.h"
+#include "screens/UIWin.h"
 
 namespace gameplay_testing {
 
@@ -80,6 +82,15 @@ class GameplayWorld {
     ui->set_enabled(false);
     ui->canvas = &canvas->transform();
     ui->uiGameplay = hud;
+    // Bare result screens, so a finished game lands on them as in the game.
+    GameObject& results =
+        ctx_->scene().CreateObject("Results", nullptr, std::make_unique<engine::RectTransform>());
+    ui->win = &MakeUi("Win", results, {540, 960}, {1080, 1920});
+    ui->uiWin = ui->win->AddComponent<UIWin>();
+    ui->lose = &MakeUi("Lose", results, {540, 960}, {1080, 1920});
+    ui->uiLose = ui->lose->AddComponent<UILose>();
+    ui->win->SetActive(false);
+    ui->lose->SetActive(false);
 
     BuildAudio();
   }

@@ -51,7 +51,8 @@ class EnableProbe : public engine::Component {
 };
 
 // The real game scene and screen templates, with silent sound clips (so every effect is
-// recorded) and no stages (a level load then finds nothing to play).
+// recorded) and one bare stage 1: a level assembly with no characters and no walls, so play
+// runs until a test ends it.
 class GameSceneTest : public ::testing::Test {
  protected:
   static constexpr double kFrame = 1.0 / 60.0;
@@ -66,6 +67,25 @@ class GameSceneTest : public ::testing::Test {
       assets_->WriteWav(std::string("Audio/SFX/") + clip);
     }
     assets_->WriteWav("Audio/BGM/BGM");
+    WriteBareStage(1);
+  }
+
+  void WriteBareStage(int number) {
+    const std::string name = "Stage" + std::to_string(number);
+    assets_->Write("Prefabs/Stages/" + name,
+                   R"({"name": ")" + name + R"(", "components": [{"type": "LevelController"}]})");
+  }
+
+  // Makes the screen templates a folder of their own that lacks `screen` ("Win", ...).
+  void LeaveOutScreen(const std::string& screen) {
+    const std::filesystem::path ui = assets_->dir() / "Prefabs/UI";
+    std::filesystem::remove(ui);
+    std::filesystem::create_directory(ui);
+    for (const auto& file : std::filesystem::directory_iterator(
+             std::filesystem::path(POSEWALL_ASSET_DIR) / "Prefabs/UI")) {
+      if (file.path().stem() == screen) continue;
+      std::filesystem::create_symlink(file.path(), ui / file.path().filename());
+    }
   }
 
   void TearDown() override {

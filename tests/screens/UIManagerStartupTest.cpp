@@ -223,7 +223,7 @@ TEST_F(UIManagerStartupTest, BackKeyIsIgnoredUntilTheOverlayIsLoaded) {
   EXPECT_FALSE(UIManager::Instance()->leave->activeSelf());
 }
 
-TEST_F(UIManagerStartupTest, AMissingScreenIsReportedAndTheGameCarriesOn) {
+TEST_F(UIManagerStartupTest, AMissingScreenIsReportedAndTheGameGoesOnWithoutIt) {
   // The screens folder again, without the win screen.
   std::filesystem::path folder = assets_->dir() / "Prefabs/UI";
   std::filesystem::remove(folder);
@@ -243,13 +243,12 @@ TEST_F(UIManagerStartupTest, AMissingScreenIsReportedAndTheGameCarriesOn) {
     if (line.text.find("Prefabs/UI/Win") != std::string::npos) warned = true;
   }
   EXPECT_TRUE(warned);
+  // With no win screen to show, a won game goes back to the menu by itself.
   ui->UIState(UISTATE::WIN, 0);
-  Settle();
-  EXPECT_EQ(ui->currState, UISTATE::WIN);
-  EXPECT_FALSE(ui->raycast->activeSelf());
-  ui->StartTransition(0.f, true);
+  ASSERT_TRUE(RunUntil([&] { return ui->transition->activeSelf(); }, 1));
   ASSERT_TRUE(RunUntil([&] { return !ui->transition->activeSelf(); }, 5));
   EXPECT_EQ(ui->currState, UISTATE::MENU);
+  EXPECT_FALSE(ui->raycast->activeSelf());
 }
 
 }  // namespace
