@@ -9,7 +9,7 @@
 #include "core/GameManager.h"
 #include "platform/Engine.h"
 #include "platform/Objects.h"
-#include "screens/UIManager.h"
+#include "flow/UIManager.h"
 
 namespace {
 

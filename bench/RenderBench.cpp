@@ -14,7 +14,7 @@
 #include "platform/Engine.h"
 #include "platform/Objects.h"
 #include "platform/Renderer.h"
-#include "screens/UIManager.h"
+#include "flow/UIManager.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "core/GameManager.h"
 #include "core/LevelController.h"
 #include "core/UserData.h"
+#include "flow/UIManager.h"
 #include "gameplay/PlayerMovement.h"
 #include "gameplay/StageMovement.h"
 #include "platform/AudioSource.h"
@@ -19,7 +20,6 @@
 #include "platform/PrefsStore.h"
 #include "platform/WidgetInfo.h"
 #include "presentation/AudioManager.h"
-#include "screens/UIManager.h"
 
 using nlohmann::json;
 

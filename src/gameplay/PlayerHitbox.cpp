@@ -2,21 +2,20 @@
 
 #include <glm/glm.hpp>
 
+#include "core/GameManager.h"
+#include "core/GameplayHud.h"
 #include "core/Vexo.h"
 #include "gameplay/PlayerMovement.h"
 #include "platform/Collider.h"
 #include "platform/Collision.h"
 #include "platform/GameObject.h"
 #include "platform/Transform.h"
-#include "screens/UIGameplay.h"
-#include "screens/UIManager.h"
 
 void PlayerHitbox::OnCollisionEnter(const engine::Collision& collision) {
   if (!collision.collider || !collision.collider->CompareTag(kWallTag)) return;
   glm::vec3 point = collision.contacts.empty() ? collision.collider->transform().position()
                                                : collision.contacts[0].point;
-  UIManager* ui = UIManager::Instance();
-  if (UIGameplay* hud = ui ? ui->uiGameplay.get() : nullptr) hud->SpawnHit(point);
+  if (GameplayHud* hud = GameManager::Instance()->hud()) hud->SpawnHit(point);
 
   // The figure that was struck falls; a figure already down ignores further contacts.
   if (PlayerMovement* owner = Owner()) owner->OnGameOver();
