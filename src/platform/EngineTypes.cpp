@@ -10,6 +10,7 @@
 #include "platform/HingeJoint.h"
 #include "platform/Image.h"
 #include "platform/InputBlocker.h"
+#include "platform/Light.h"
 #include "platform/MeshRenderer.h"
 #include "platform/ParticleSystem.h"
 #include "platform/RectTransform.h"
@@ -46,6 +47,7 @@ void RegisterEngineTypes(TypeRegistry& types) {
   types.Register<HingeJoint>("HingeJoint");
   types.Register<ConeTwistJoint>("ConeTwistJoint");
   types.Register<MeshRenderer>("MeshRenderer");
+  types.Register<Light>("Light");
 }
 
 }  // namespace engine
