@@ -109,32 +109,40 @@ fs::path FreshDir(const std::string& name, int level) {
   return dir;
 }
 
-// From launch to the first frame on screen, each launch a new process (start-up, one frame,
-// exit), beside a bare SDL window with a GL 3.3 context doing the same, launched in turn.
+// From launch to the first frame on screen, each launch a new process (it says when the frame
+// is shown, then ends), beside a bare SDL window with a GL 3.3 context doing the same, launched
+// in turn. Also the whole run to its exit.
 void BM_WindowedLaunchToFirstFrame(benchmark::State& state) {
   if (!HaveDisplay(state)) return;
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const std::string shown = "first frame shown";
   FrameTimes game;
   FrameTimes bare;
+  FrameTimes gameExit;
+  FrameTimes bareExit;
   for (auto _ : state) {
     const fs::path dir = FreshDir("launch", 1);
-    const ChildRun run =
-        ChildRun::Of({POSEWALL_GAME_BINARY, "--virtual-clock", "--run-seconds", "0.001",
-                      "--log-level", "error", "--data-dir", dir.string()});
-    const ChildRun floor = ChildRun::Of({POSEWALL_BARE_WINDOW_BINARY});
+    const ChildRun run = ChildRun::Of({POSEWALL_GAME_BINARY, "--virtual-clock", "--run-seconds",
+                                       "0.001", "--log-level", "info", "--data-dir", dir.string()},
+                                      shown);
+    const ChildRun floor = ChildRun::Of({POSEWALL_BARE_WINDOW_BINARY}, shown);
     if (!run.ok || !floor.ok) {
       state.SkipWithError("a launch failed");
       return;
     }
-    game.Add(run.ms);
-    bare.Add(floor.ms);
+    game.Add(run.markMs);
+    bare.Add(floor.markMs);
+    gameExit.Add(run.ms);
+    bareExit.Add(floor.ms);
   }
   game.Report(state, "ms");
   bare.Report(state, "bareMs");
   state.counters["timesBare"] = game.Percentile(50) / bare.Percentile(50);
+  state.counters["toExitMs"] = gameExit.Percentile(50);
+  state.counters["bareToExitMs"] = bareExit.Percentile(50);
 }
 BENCHMARK(BM_WindowedLaunchToFirstFrame)
-    ->Iterations(9)
+    ->Iterations(15)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 

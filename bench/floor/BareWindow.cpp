@@ -1,5 +1,6 @@
 // The floor a launch is measured against: a bare SDL window with an OpenGL 3.3 core context of
-// the game's size and framebuffer, one cleared frame shown, then gone.
+// the game's size and framebuffer, one cleared frame shown (said on standard error, as the
+// game's log says it), then gone.
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -27,7 +28,7 @@ int main(int /*argc*/, char** /*argv*/) {
   glClearColor(0.4f, 0.6f, 0.9f, 1.f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   SDL_GL_SwapWindow(window);
-  glFinish();
+  std::fprintf(stderr, "first frame shown\n");
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);
   SDL_Quit();

@@ -114,6 +114,8 @@ void WindowedDriver::Show() {
 
 void WindowedDriver::EndFrame(engine::Engine& engine, bool paced) {
   Show();
+  if (!shown_) engine.log().Info("first frame shown");
+  shown_ = true;
   window_->SetNeverSleep(engine.sleepTimeout() == engine::Screen::kNeverSleep);
   if (paced) limiter_.Wait(engine.clock().targetFrameRate());
 }

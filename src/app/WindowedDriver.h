@@ -58,4 +58,5 @@ class WindowedDriver {
   engine::FrameLimiter limiter_;
   double lastFrame_ = -1;
   bool closed_ = false;
+  bool shown_ = false;
 };

@@ -93,24 +93,12 @@ bool CanvasRenderer::Init(GlslDialect dialect, TextCache* text, std::string& err
   return true;
 }
 
-void CanvasRenderer::Draw(glm::ivec2 size) {
+void CanvasRenderer::Collect(glm::ivec2 size) {
   stats_ = Stats{};
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  for (int i = 0; i < 2; ++i) {
-    programs_[i].Use();
-    glUniform2f(screenUniforms_[i], static_cast<float>(size.x), static_cast<float>(size.y));
-  }
-  batchProgram_ = 0;
-  programs_[0].Use();
-  glActiveTexture(GL_TEXTURE0);
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  size_ = size;
+  covers_ = false;
   vertices_.clear();
-  batchTexture_ = whiteTexture_;
-
+  batches_.clear();
   Canvas::InDrawOrder(canvases_);
   for (Canvas* canvas : canvases_) {
     canvas->Refresh();
@@ -119,7 +107,32 @@ void CanvasRenderer::Draw(glm::ivec2 size) {
         root.parent() ? RectTransform::ContentRect(*root.parent()) : canvas->localRect();
     Visit(root, parent, canvas->scaleFactor());
   }
-  Flush();
+}
+
+void CanvasRenderer::Draw() {
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  for (int i = 0; i < 2; ++i) {
+    programs_[i].Use();
+    glUniform2f(screenUniforms_[i], static_cast<float>(size_.x), static_cast<float>(size_.y));
+  }
+  int program = 0;
+  programs_[0].Use();
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  for (const Batch& batch : batches_) {
+    if (batch.program != program) programs_[batch.program].Use();
+    program = batch.program;
+    glBindTexture(GL_TEXTURE_2D, batch.texture);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.count * sizeof(Vertex)),
+                 vertices_.data() + batch.first, GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.count / 4 * 6), GL_UNSIGNED_SHORT,
+                   nullptr);
+    ++stats_.drawCalls;
+  }
   glBindVertexArray(0);
   glDisable(GL_BLEND);
 }
@@ -152,6 +165,21 @@ void CanvasRenderer::AddImage(const Image& image, const glm::mat4& toScreen, con
     }
   }
   AddQuad(toScreen, rect, color, static_cast<float>(image.shape()), whiteTexture_, false);
+  if (image.shape() == SpriteShape::Square && color.w >= 1.f) covers_ = covers_ || Covers();
+}
+
+bool CanvasRenderer::Covers() const {
+  const Vertex* corner = &vertices_[vertices_.size() - 4];
+  const glm::vec2 low = glm::min(glm::min(corner[0].position, corner[1].position),
+                                 glm::min(corner[2].position, corner[3].position));
+  const glm::vec2 high = glm::max(glm::max(corner[0].position, corner[1].position),
+                                  glm::max(corner[2].position, corner[3].position));
+  // Axis-aligned (two corners share each x) and over every pixel of the screen.
+  const bool straight = corner[0].position.x == corner[3].position.x &&
+                        corner[1].position.x == corner[2].position.x &&
+                        corner[0].position.y == corner[1].position.y;
+  return straight && low.x <= 0.f && low.y <= 0.f && high.x >= static_cast<float>(size_.x) &&
+         high.y >= static_cast<float>(size_.y);
 }
 
 void CanvasRenderer::AddText(const Text& text, const glm::mat4& toScreen, const Rect& rect,
@@ -178,13 +206,11 @@ void CanvasRenderer::AddQuad(const glm::mat4& toScreen, const Rect& rect, const 
                               mode == static_cast<float>(SpriteShape::Arrow)
                           ? 1
                           : 0;
-  if (texture != batchTexture_ || program != batchProgram_ ||
-      vertices_.size() + 4 > kMaxQuads * 4) {
-    Flush();
-    batchTexture_ = texture;
-    if (program != batchProgram_) programs_[program].Use();
-    batchProgram_ = program;
+  if (batches_.empty() || texture != batches_.back().texture ||
+      program != batches_.back().program || batches_.back().count + 4 > kMaxQuads * 4) {
+    batches_.push_back({program, texture, vertices_.size(), 0});
   }
+  batches_.back().count += 4;
   // Texture rows run from the top down; shapes are defined from the bottom up.
   const float v0 = flipV ? 1.f : 0.f;
   const float v1 = flipV ? 0.f : 1.f;
@@ -194,17 +220,6 @@ void CanvasRenderer::AddQuad(const glm::mat4& toScreen, const Rect& rect, const 
       {ToScreen(toScreen, rect.x + rect.width, rect.y + rect.height), {1.f, v1}, color, mode});
   vertices_.push_back({ToScreen(toScreen, rect.x, rect.y + rect.height), {0.f, v1}, color, mode});
   ++stats_.quads;
-}
-
-void CanvasRenderer::Flush() {
-  if (vertices_.empty()) return;
-  glBindTexture(GL_TEXTURE_2D, batchTexture_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
-               vertices_.data(), GL_STREAM_DRAW);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertices_.size() / 4 * 6), GL_UNSIGNED_SHORT,
-                 nullptr);
-  ++stats_.drawCalls;
-  vertices_.clear();
 }
 
 unsigned int CanvasRenderer::ImageTexture(const std::string& path) {
@@ -238,7 +253,7 @@ unsigned int CanvasRenderer::ImageTexture(const std::string& path) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glBindTexture(GL_TEXTURE_2D, batchTexture_);
+  glBindTexture(GL_TEXTURE_2D, 0);
   return texture;
 }
 

@@ -35,8 +35,15 @@ void Renderer::Render() {
   }
   const glm::ivec2 size = glm::max(glm::ivec2(Screen::width(), Screen::height()), glm::ivec2(1));
   if (!BindTarget(size)) return;
-  scene_.Draw();
-  canvas_.Draw(size);
+  canvas_.Collect(size);
+  // Under a curtain over the whole screen (the loading screen) the scene is not drawn at all,
+  // which also spares the first frames the scene's shaders.
+  if (canvas_.coversScreen()) {
+    scene_.Skip();
+  } else {
+    scene_.Draw();
+  }
+  canvas_.Draw();
   if (direct_) {
     if (keepFrames_) ReadBackBuffer(kept_);
   } else {

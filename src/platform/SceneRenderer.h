@@ -40,6 +40,8 @@ class SceneRenderer {
   bool Init(GlslDialect dialect, std::string& error);
   // Into the bound target; the camera's aspect follows the screen size.
   void Draw();
+  // A frame in which nothing of the scene can be seen: no drawing, and stats of nothing.
+  void Skip() { stats_ = Stats{}; }
   const Stats& stats() const { return stats_; }
 
   // Where the light comes from (unit length, pointing toward the light): from the light's
