@@ -150,10 +150,13 @@ TEST_F(RendererTest, ACurtainAtFullAlphaCoversEverything) {
       ASSERT_TRUE(Near(frame.At(x, y), curtain)) << x << "," << y;
     }
   }
+  // Nothing under it is drawn at all.
+  EXPECT_EQ(renderer_->stats().scene.drawCalls, 0);
   // Half way through its fade the scene shows through.
   veil.color.w = 0.5f;
   frame = Draw();
   EXPECT_GT(frame.At(45, 80).x, 0.3f);
+  EXPECT_GT(renderer_->stats().scene.drawCalls, 0);
 }
 
 TEST_F(RendererTest, ChildrenDrawOverParentsLaterSiblingsAndHigherCanvasesOverEarlier) {
