@@ -40,13 +40,14 @@ fs::path BenchGame::DataDir(const std::string& name, int level) {
 }
 
 std::unique_ptr<BenchGame> BenchGame::Start(const std::string& name, int level, bool windowed,
-                                            std::string& error) {
+                                            std::string& error, const std::string& assets) {
   std::unique_ptr<BenchGame> game(new BenchGame());
   game->dir_ = DataDir(name, level);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   Options options;
   options.headless = !windowed;
   options.dataDir = game->dir_.string();
+  options.assetsDir = assets;
   options.logLevel = "error";
   options.seed = 3;
   options.seedSet = true;

@@ -13,8 +13,9 @@
 class BenchGame {
  public:
   // Null, with the reason, when the game cannot start or never reaches play.
+  // `assets`: another content folder than the checkout's.
   static std::unique_ptr<BenchGame> Start(const std::string& name, int level, bool windowed,
-                                          std::string& error);
+                                          std::string& error, const std::string& assets = "");
   ~BenchGame();
   BenchGame(const BenchGame&) = delete;
   BenchGame& operator=(const BenchGame&) = delete;
