@@ -8,11 +8,11 @@
 #include "core/LevelController.h"
 #include "gameplay/PlayerMovement.h"
 #include "gameplay/PointMovement.h"
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/InputSystem.h"
-#include "platform/Objects.h"
-#include "platform/Transform.h"
+#include "platform/assets/Objects.h"
+#include "platform/input/InputSystem.h"
+#include "platform/objects/Engine.h"
+#include "platform/objects/Transform.h"
+#include "platform/render/Camera.h"
 #include "screens/UIManager.h"
 
 namespace {

@@ -8,10 +8,10 @@
 
 #include "TestContext.h"
 #include "core/UserData.h"
-#include "platform/AssetStore.h"
-#include "platform/Component.h"
-#include "platform/Objects.h"
-#include "platform/Template.h"
+#include "platform/assets/AssetStore.h"
+#include "platform/assets/Objects.h"
+#include "platform/assets/Template.h"
+#include "platform/objects/Component.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "FrameTimes.h"
 #include "app/GameApp.h"
 #include "core/GameManager.h"
-#include "platform/Engine.h"
-#include "platform/Objects.h"
+#include "platform/assets/Objects.h"
+#include "platform/objects/Engine.h"
 
 namespace {
 

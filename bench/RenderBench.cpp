@@ -10,8 +10,8 @@
 #include "ChildRun.h"
 #include "FrameTimes.h"
 #include "XvfbDisplay.h"
-#include "platform/Engine.h"
-#include "platform/Renderer.h"
+#include "platform/objects/Engine.h"
+#include "platform/render/Renderer.h"
 
 namespace {
 

@@ -8,7 +8,7 @@ foreach(file IN LISTS files)
   file(READ "${file}" text)
   string(APPEND table "    {\"${name}\", R\"glsl(${text})glsl\"},\n")
 endforeach()
-file(WRITE "${OUT}" "// Made by cmake/EmbedShaders.cmake from src/platform/shaders; do not edit.
+file(WRITE "${OUT}" "// Made by cmake/EmbedShaders.cmake from src/platform/render/shaders; do not edit.
 #include \"platform/ShaderSources.h\"
 
 #include <utility>

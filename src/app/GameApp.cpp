@@ -11,11 +11,11 @@
 
 #include "app/Dump.h"
 #include "app/GameTypes.h"
-#include "platform/AssetStore.h"
-#include "platform/Engine.h"
-#include "platform/InputSystem.h"
-#include "platform/Objects.h"
-#include "platform/Template.h"
+#include "platform/assets/AssetStore.h"
+#include "platform/assets/Objects.h"
+#include "platform/assets/Template.h"
+#include "platform/input/InputSystem.h"
+#include "platform/objects/Engine.h"
 
 namespace {
 
