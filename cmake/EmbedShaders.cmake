@@ -9,7 +9,7 @@ foreach(file IN LISTS files)
   string(APPEND table "    {\"${name}\", R\"glsl(${text})glsl\"},\n")
 endforeach()
 file(WRITE "${OUT}" "// Made by cmake/EmbedShaders.cmake from src/platform/render/shaders; do not edit.
-#include \"platform/ShaderSources.h\"
+#include \"platform/render/ShaderSources.h\"
 
 #include <utility>
 
