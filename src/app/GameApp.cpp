@@ -96,6 +96,7 @@ bool GameApp::Init(std::string& error) {
     window_->set_inputListener(
         [this](const engine::PointerEvent* pointer) { RecordWindowInput(pointer); });
   }
+  if (!options_.screenshotFile.empty() && window_) window_->KeepFrames();
   if (!options_.screenshotFile.empty() && !window_) {
     engine_->log().Warning("--screenshot needs a window; no screenshot will be written");
   }
