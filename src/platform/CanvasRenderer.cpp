@@ -1,7 +1,5 @@
 #include "platform/CanvasRenderer.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -10,6 +8,7 @@
 #include "platform/Canvas.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Gl.h"
 #include "platform/GlBuffers.h"
 #include "platform/Image.h"
 #include "platform/PngFile.h"

@@ -1,9 +1,9 @@
 #include "platform/GlBuffers.h"
 
-#include <epoxy/gl.h>
-
 #include <cstdint>
 #include <vector>
+
+#include "platform/Gl.h"
 
 namespace engine {
 

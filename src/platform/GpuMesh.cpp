@@ -1,9 +1,8 @@
 #include "platform/GpuMesh.h"
 
-#include <epoxy/gl.h>
-
 #include <cstdint>
 
+#include "platform/Gl.h"
 #include "platform/GlBuffers.h"
 
 namespace engine {

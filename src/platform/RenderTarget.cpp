@@ -1,8 +1,8 @@
 #include "platform/RenderTarget.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
+
+#include "platform/Gl.h"
 
 namespace engine {
 

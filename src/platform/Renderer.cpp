@@ -1,9 +1,8 @@
 #include "platform/Renderer.h"
 
-#include <epoxy/gl.h>
-
 #include "platform/Application.h"
 #include "platform/Engine.h"
+#include "platform/Gl.h"
 #include "platform/Letterbox.h"
 #include "platform/PngFile.h"
 #include "platform/TextCache.h"

@@ -1,7 +1,5 @@
 #include "platform/SceneRenderer.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -11,6 +9,7 @@
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Gl.h"
 #include "platform/GlBuffers.h"
 #include "platform/MeshRenderer.h"
 #include "platform/ParticleSystem.h"
@@ -539,7 +538,7 @@ void SceneRenderer::Draw() {
   glDisable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
-  glClearDepth(1.0);
+  glClearDepthf(1.0f);
   glClearStencil(0);
   glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   Camera* camera = Camera::main();

@@ -1,8 +1,8 @@
 #include "platform/ShaderProgram.h"
 
-#include <epoxy/gl.h>
-
 #include <vector>
+
+#include "platform/Gl.h"
 
 namespace engine {
 namespace {
