@@ -11,6 +11,9 @@
 
 #include "app/Dump.h"
 #include "app/GameTypes.h"
+#if defined(__EMSCRIPTEN__)
+#include "app/WebDriver.h"
+#endif
 #include "platform/AssetStore.h"
 #include "platform/Engine.h"
 #include "platform/InputSystem.h"
@@ -189,14 +192,20 @@ void GameApp::TickWindowed() {
   window_->EndFrame(*engine_, !options_.virtualClock);
 }
 
+bool GameApp::Running() {
+  return !engine_->quitRequested() &&
+         (options_.runSeconds < 0 ||
+          engine_->clock().realtimeSinceStartup() + 1e-9 < options_.runSeconds);
+}
+
 int GameApp::Run() {
-  engine::Clock& clock = engine_->clock();
-  while (!engine_->quitRequested() &&
-         (options_.runSeconds < 0 || clock.realtimeSinceStartup() + 1e-9 < options_.runSeconds)) {
-    Tick();
-  }
+#if defined(__EMSCRIPTEN__)
+  return WebDriver::Run(*this);
+#else
+  while (Running()) Tick();
   Finish();
   return 0;
+#endif
 }
 
 void GameApp::Tick() {

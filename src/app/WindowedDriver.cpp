@@ -111,7 +111,12 @@ void WindowedDriver::Show() {
 void WindowedDriver::EndFrame(engine::Engine& engine, bool paced) {
   Show();
   window_->SetNeverSleep(engine.sleepTimeout() == engine::Screen::kNeverSleep);
+#if defined(__EMSCRIPTEN__)
+  // The browser paces frames itself, one per animation frame; waiting here would block it.
+  (void)paced;
+#else
   if (paced) limiter_.Wait(engine.clock().targetFrameRate());
+#endif
 }
 
 bool WindowedDriver::WriteScreenshot(const std::filesystem::path& file, std::string& error) const {
