@@ -24,10 +24,9 @@
   const screenSize = Math.round(box.w * ratio) + "x" + Math.round(box.h * ratio);
   window.addEventListener("resize", fitCanvas);
 
-  let noticeShown = false;
   function tellOnce(text) {
-    if (noticeShown) return;
-    noticeShown = true;
+    if (notice.dataset.shown) return;
+    notice.dataset.shown = "1";
     notice.textContent = text;
     notice.hidden = false;
     setTimeout(() => { notice.hidden = true; }, 8000);
