@@ -10,7 +10,7 @@ set_target_properties(posewall PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${out}" SUFF
 target_link_options(posewall PRIVATE
   -sUSE_SDL=0 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=64MB -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -lidbfs.js
-  -sEXPORTED_FUNCTIONS=_main,_posewall_dump,_posewall_frames,_posewall_back
+  -sEXPORTED_FUNCTIONS=_main,_posewall_dump,_posewall_frames,_posewall_back,_posewall_time_frames
   -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,addRunDependency,removeRunDependency
   # SDL's audio and its callbacks call these library functions of Emscripten's.
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_SOURCE_DIR}/cmake/WebLibraryFunctions.json"
