@@ -7,8 +7,8 @@
 
 #include "app/GameApp.h"
 #include "core/GameManager.h"
-#include "platform/Engine.h"
-#include "platform/Objects.h"
+#include "platform/assets/Objects.h"
+#include "platform/objects/Engine.h"
 #include "screens/UIManager.h"
 
 namespace {

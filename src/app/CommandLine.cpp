@@ -4,7 +4,7 @@
 #include <cmath>
 #include <system_error>
 
-#include "platform/NumberText.h"
+#include "platform/objects/NumberText.h"
 
 namespace {
 

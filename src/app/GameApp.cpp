@@ -14,11 +14,13 @@
 #if defined(__EMSCRIPTEN__)
 #include "app/WebDriver.h"
 #endif
-#include "platform/AssetStore.h"
-#include "platform/Engine.h"
-#include "platform/InputSystem.h"
-#include "platform/Objects.h"
-#include "platform/Template.h"
+#include "platform/assets/AssetStore.h"
+#include "platform/assets/Objects.h"
+#include "platform/assets/Template.h"
+#include "platform/input/InputSystem.h"
+#include "platform/objects/Engine.h"
+#include "platform/objects/Quote.h"
+#include "platform/persistence/AtomicFile.h"
 
 namespace {
 
@@ -203,8 +205,8 @@ int GameApp::Run() {
   return WebDriver::Run(*this);
 #else
   while (Running()) Tick();
-  Finish();
-  return 0;
+  // An output asked for and not written is a failed run, whatever the game did.
+  return Finish() ? 0 : 1;
 #endif
 }
 
@@ -218,10 +220,16 @@ void GameApp::Tick() {
   engine_->StepVirtual();
 }
 
-void GameApp::Finish() {
-  if (window_ && !options_.screenshotFile.empty()) {
-    std::string error;
-    if (!window_->WriteScreenshot(options_.screenshotFile, error)) engine_->log().Error(error);
+bool GameApp::Finish() {
+  bool ok = true;
+  auto fail = [&](const std::string& error) {
+    engine_->log().Error(error);
+    ok = false;
+  };
+  std::string error;
+  if (window_ && !options_.screenshotFile.empty() &&
+      !window_->WriteScreenshot(options_.screenshotFile, error)) {
+    fail(error);
   }
   if (!options_.recordFile.empty()) {
     std::vector<InputEvent> recorded = autoplayer_ ? autoplayer_->injected() : script_;
@@ -230,18 +238,19 @@ void GameApp::Finish() {
       std::stable_sort(recorded.begin(), recorded.end(),
                        [](const InputEvent& a, const InputEvent& b) { return a.time < b.time; });
     }
-    std::ofstream out(options_.recordFile, std::ios::binary | std::ios::trunc);
-    out << FormatInputScript(recorded);
-    if (!out) engine_->log().Error("cannot write recorded input " + options_.recordFile);
+    if (!engine::AtomicFile().Write(options_.recordFile, FormatInputScript(recorded), error)) {
+      fail("cannot write the recorded input to " +
+           engine::Quote(std::filesystem::path(options_.recordFile)) + ": " + error);
+    }
   }
   if (!options_.dumpFile.empty()) {
-    std::string error;
     nlohmann::json dump = BuildDump(*engine_);
     if (autoplayer_) {
       dump["autoplay"] = {{"wins", autoplayer_->wins()}, {"losses", autoplayer_->losses()}};
     }
-    if (!WriteDump(dump, options_.dumpFile, error)) engine_->log().Error(error);
+    if (!WriteDump(dump, options_.dumpFile, error)) fail(error);
   }
+  return ok;
 }
 
 int RunMain(int argc, const char* const* argv) {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <system_error>
 
-#include "platform/NumberText.h"
+#include "platform/objects/NumberText.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include "app/Dump.h"
 #include "app/GameApp.h"
-#include "platform/AudioSystem.h"
-#include "platform/Engine.h"
-#include "platform/InputSystem.h"
-#include "platform/PrefsStore.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/input/InputSystem.h"
+#include "platform/objects/Engine.h"
+#include "platform/persistence/PrefsStore.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/NumberText.h"
-#include "platform/Prefs.h"
+#include "platform/objects/NumberText.h"
+#include "platform/persistence/Prefs.h"
 
 using engine::Prefs;
 

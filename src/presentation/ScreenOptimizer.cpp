@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "platform/Application.h"
-#include "platform/NumberText.h"
-#include "platform/Time.h"
+#include "platform/objects/Application.h"
+#include "platform/objects/NumberText.h"
+#include "platform/objects/Time.h"
 
 namespace {
 
