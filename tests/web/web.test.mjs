@@ -160,9 +160,17 @@ describe("the game in the browser", () => {
     await page.keyboard.press("Escape");
     await waitForDump(page, (d) => d && !d.screens.Leave && d.screens.MainMenu);
     await page.evaluate(() => history.back());
-    const leave = await waitForDump(page, (d) => d && d.screens.Leave && !d.screens.Raycast);
-    const yes = leave.widgets.find((w) => w.kind === "button" && /^Leave\//.test(w.path) &&
-                                       /YES/i.test(w.text || ""));
+    // The dialog grows in; its YES is pressed once it stands still.
+    const yesOf = (d) => d && d.screens.Leave && !d.screens.Raycast &&
+      d.widgets.find((w) => w.kind === "button" && /^Leave\//.test(w.path) && /YES/i.test(w.text || ""));
+    let last = "";
+    const leave = await waitForDump(page, (d) => {
+      const found = yesOf(d);
+      const same = found && found.interactable !== false && JSON.stringify(found.rect) === last;
+      last = found ? JSON.stringify(found.rect) : "";
+      return same;
+    }, { every: 150 });
+    const yes = yesOf(leave);
     assert.ok(yes, "a YES button in " + JSON.stringify(leave.widgets.map((w) => w.path)));
     const box = await canvasBox(page);
     const x = box.left + (yes.rect[0] + yes.rect[2] / 2) / 540 * box.width;
