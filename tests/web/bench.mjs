@@ -127,7 +127,8 @@ try {
   console.log(`navigation to menu taking touches: ${menu.toFixed(0)} ms = first frame + ` +
               `${waits.toFixed(0)} ms of start-up waits + ${(menu - first - waits).toFixed(0)} ms`);
   const web = await logicFrame(browser, server.url, STAGE);
-  const native = nativeFrameMicros(STAGE);
+  // POSEWALL_BENCH_NATIVE=0 leaves out the desktop side (its Release build takes minutes).
+  const native = process.env.POSEWALL_BENCH_NATIVE === "0" ? NaN : nativeFrameMicros(STAGE);
   console.log(`one frame of game logic, stage ${STAGE}: browser ${web.toFixed(1)} us, ` +
               `native headless ${native.toFixed(1)} us: ${(web / native).toFixed(2)}x (budget 1.5x)`);
   const drawn = await drawnFrame(browser, server.url, STAGE);

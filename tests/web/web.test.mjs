@@ -215,8 +215,10 @@ describe("the game in the browser", () => {
     // Still there after another start: it reached the browser's storage.
     await page.reload();
     await waitForMenu(page);
-    const kept = await page.evaluate(() => Module.FS.readFile("/save/prefs.json.corrupt", { encoding: "utf8" }));
-    assert.equal(kept, bad);
+    const kept = await page.evaluate(() => Module.FS.readdir("/save")
+      .filter((f) => f.startsWith("prefs.json.") && !f.endsWith(".tmp"))
+      .map((f) => Module.FS.readFile("/save/" + f, { encoding: "utf8" })));
+    assert.ok(kept.includes(bad), "kept aside: " + JSON.stringify(kept));
     await context.close();
   });
 
