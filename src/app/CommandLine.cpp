@@ -4,6 +4,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "platform/objects/NumberText.h"
+
 namespace {
 
 enum class Flag {
@@ -68,7 +70,7 @@ template <typename T>
 bool ParseWhole(std::string_view text, T& out) {
   if (text.empty()) return false;
   const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  const auto [ptr, ec] = engine::FromChars(text.data(), end, out);
   return ec == std::errc() && ptr == end;
 }
 

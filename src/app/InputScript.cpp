@@ -6,6 +6,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "platform/objects/NumberText.h"
+
 namespace {
 
 using Kind = InputEvent::Kind;
@@ -60,7 +62,7 @@ bool ParseFinite(std::string_view text, T& out) {
   if (text.empty()) return false;
   const char* end = text.data() + text.size();
   T value{};
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  const auto [ptr, ec] = engine::FromChars(text.data(), end, value);
   if (ec != std::errc() || ptr != end || !std::isfinite(value)) return false;
   out = value;
   return true;
@@ -69,7 +71,7 @@ bool ParseFinite(std::string_view text, T& out) {
 template <typename T>
 void AppendNumber(std::string& out, T value) {
   std::array<char, 64> buffer;
-  const auto [ptr, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  const auto [ptr, ec] = engine::ToChars(buffer.data(), buffer.data() + buffer.size(), value);
   if (ec == std::errc()) out.append(buffer.data(), ptr);
 }
 

@@ -1,7 +1,5 @@
 #include "platform/render/CanvasRenderer.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -9,6 +7,7 @@
 #include "platform/assets/AssetStore.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
+#include "platform/render/Gl.h"
 #include "platform/render/GlBuffers.h"
 #include "platform/render/PngFile.h"
 #include "platform/render/ShaderSources.h"
