@@ -15,12 +15,12 @@
 #include "gameplay/PointMovement.h"
 #include "gameplay/StageMovement.h"
 #include "gameplay/WallHitbox.h"
-#include "platform/Button.h"
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/InputSystem.h"
-#include "platform/Objects.h"
-#include "platform/RectTransform.h"
+#include "platform/assets/Objects.h"
+#include "platform/input/InputSystem.h"
+#include "platform/objects/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 
 namespace {
 

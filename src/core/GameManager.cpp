@@ -10,9 +10,9 @@
 #include "core/GameplayHud.h"
 #include "core/LevelController.h"
 #include "core/Vexo.h"
-#include "platform/Analytics.h"
-#include "platform/Camera.h"
-#include "platform/Transform.h"
+#include "platform/objects/Analytics.h"
+#include "platform/objects/Transform.h"
+#include "platform/render/Camera.h"
 
 void GameManager::Reflect(engine::FieldList<GameManager>& f) {
   f.Field("cam", &GameManager::cam)

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/Routine.h"
+#include "platform/routines/Routine.h"
 
 namespace engine {
 class GameObject;

@@ -9,7 +9,7 @@
 #include "gameplay/PlayerMovement.h"
 #include "gameplay/PlayerShadow.h"
 #include "gameplay/StageMovement.h"
-#include "platform/GameObject.h"
+#include "platform/objects/GameObject.h"
 
 void LevelAssembly::Init(LevelController& level) {
   auto& playerMovements = level.playerMovements;

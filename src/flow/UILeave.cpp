@@ -1,10 +1,10 @@
 #include "flow/UILeave.h"
 
 #include "flow/UIManager.h"
-#include "platform/Animator.h"
-#include "platform/Application.h"
-#include "platform/Button.h"
-#include "platform/Haptics.h"
+#include "platform/animation/Animator.h"
+#include "platform/input/Haptics.h"
+#include "platform/objects/Application.h"
+#include "platform/ui/Button.h"
 #include "presentation/AudioManager.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include "core/GameScreens.h"
 #include "core/SingletonComponent.h"
 #include "flow/UISTATE.h"
-#include "platform/FieldList.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
+#include "platform/objects/FieldList.h"
+#include "platform/objects/Ref.h"
+#include "platform/routines/Routine.h"
 
 namespace engine {
 class GameObject;

@@ -4,10 +4,10 @@
 
 #include "core/GameManager.h"
 #include "flow/UIManager.h"
-#include "platform/Animator.h"
-#include "platform/Button.h"
-#include "platform/Haptics.h"
-#include "platform/Text.h"
+#include "platform/animation/Animator.h"
+#include "platform/input/Haptics.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "presentation/AudioManager.h"
 
 void UIMenu::Reflect(engine::FieldList<UIMenu>& f) {

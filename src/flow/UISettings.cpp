@@ -3,12 +3,12 @@
 #include "core/GameManager.h"
 #include "flow/ImageFade.h"
 #include "flow/UIManager.h"
-#include "platform/Animator.h"
-#include "platform/Button.h"
-#include "platform/GameObject.h"
-#include "platform/Haptics.h"
-#include "platform/Image.h"
-#include "platform/Toggle.h"
+#include "platform/animation/Animator.h"
+#include "platform/input/Haptics.h"
+#include "platform/objects/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Toggle.h"
 #include "presentation/AudioManager.h"
 
 namespace {

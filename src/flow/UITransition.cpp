@@ -4,9 +4,9 @@
 #include "flow/GameFlow.h"
 #include "flow/ImageFade.h"
 #include "flow/UIManager.h"
-#include "platform/GameObject.h"
-#include "platform/Image.h"
-#include "platform/Tween.h"
+#include "platform/objects/GameObject.h"
+#include "platform/routines/Tween.h"
+#include "platform/ui/Image.h"
 
 namespace {
 constexpr double kCloseSeconds = 0.3;

@@ -6,11 +6,11 @@
 #include "core/GameManager.h"
 #include "flow/CoinFlyIn.h"
 #include "flow/UIManager.h"
-#include "platform/Animator.h"
-#include "platform/Button.h"
-#include "platform/Haptics.h"
-#include "platform/RectTransform.h"
-#include "platform/Text.h"
+#include "platform/animation/Animator.h"
+#include "platform/input/Haptics.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "presentation/AudioManager.h"
 
 void UIWin::Reflect(engine::FieldList<UIWin>& f) {

@@ -6,10 +6,10 @@
 #include "core/GameplayHud.h"
 #include "core/Vexo.h"
 #include "gameplay/PlayerMovement.h"
-#include "platform/Collider.h"
-#include "platform/Collision.h"
-#include "platform/GameObject.h"
-#include "platform/Transform.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Transform.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
 
 void PlayerHitbox::OnCollisionEnter(const engine::Collision& collision) {
   if (!collision.collider || !collision.collider->CompareTag(kWallTag)) return;

@@ -12,9 +12,9 @@
 #include "core/UserData.h"
 #include "flow/UIManager.h"
 #include "flow/UISTATE.h"
-#include "platform/Engine.h"
-#include "platform/Objects.h"
-#include "platform/PointerEvent.h"
+#include "platform/assets/Objects.h"
+#include "platform/input/PointerEvent.h"
+#include "platform/objects/Engine.h"
 
 namespace {
 

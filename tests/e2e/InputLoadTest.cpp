@@ -10,9 +10,9 @@
 #include "core/GameManager.h"
 #include "flow/UIManager.h"
 #include "flow/UISTATE.h"
-#include "platform/Engine.h"
-#include "platform/InputSystem.h"
-#include "platform/Objects.h"
+#include "platform/assets/Objects.h"
+#include "platform/input/InputSystem.h"
+#include "platform/objects/Engine.h"
 
 namespace {
 

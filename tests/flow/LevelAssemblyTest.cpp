@@ -2,9 +2,9 @@
 
 #include "flow/LevelAssembly.h"
 #include "gameplay/GameplayWorld.h"
-#include "platform/Objects.h"
-#include "platform/Resources.h"
-#include "platform/Template.h"
+#include "platform/assets/Objects.h"
+#include "platform/assets/Resources.h"
+#include "platform/assets/Template.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include "core/LevelController.h"
 #include "flow/UILose.h"
 #include "flow/UIMenu.h"
-#include "platform/AssetStore.h"
-#include "platform/Button.h"
+#include "platform/assets/AssetStore.h"
+#include "platform/ui/Button.h"
 
 namespace screens_test {
 namespace {

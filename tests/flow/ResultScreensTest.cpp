@@ -1,8 +1,8 @@
 #include "ScreenTestKit.h"
 #include "flow/UILose.h"
 #include "flow/UIWin.h"
-#include "platform/Button.h"
-#include "platform/Text.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 
 namespace screens_test {
 namespace {

@@ -7,11 +7,11 @@
 #include "ScreenTestKit.h"
 #include "flow/UILeave.h"
 #include "flow/UISettings.h"
-#include "platform/Animator.h"
-#include "platform/Application.h"
-#include "platform/Image.h"
-#include "platform/Log.h"
-#include "platform/Toggle.h"
+#include "platform/animation/Animator.h"
+#include "platform/objects/Application.h"
+#include "platform/objects/Log.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Toggle.h"
 #include "presentation/AudioManager.h"
 
 namespace screens_test {

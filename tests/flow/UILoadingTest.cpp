@@ -5,10 +5,10 @@
 
 #include "ScreenTestKit.h"
 #include "flow/UILoading.h"
-#include "platform/Animator.h"
-#include "platform/Canvas.h"
-#include "platform/Slider.h"
-#include "platform/Text.h"
+#include "platform/animation/Animator.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 
 namespace screens_test {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "ScreenTestKit.h"
 #include "flow/UISTATE.h"
-#include "platform/Animator.h"
-#include "platform/Time.h"
+#include "platform/animation/Animator.h"
+#include "platform/objects/Time.h"
 
 namespace screens_test {
 namespace {

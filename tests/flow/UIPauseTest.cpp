@@ -5,10 +5,10 @@
 #include "ScreenTestKit.h"
 #include "flow/UIPause.h"
 #include "flow/UISettings.h"
-#include "platform/Animator.h"
-#include "platform/Image.h"
-#include "platform/Text.h"
-#include "platform/Toggle.h"
+#include "platform/animation/Animator.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 
 namespace screens_test {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "ScreenTestKit.h"
 #include "flow/UITransition.h"
-#include "platform/Image.h"
-#include "platform/Time.h"
+#include "platform/objects/Time.h"
+#include "platform/ui/Image.h"
 
 namespace screens_test {
 namespace {
