@@ -4,11 +4,11 @@
 
 #include "core/GameManager.h"
 #include "platform/GameObject.h"
-#include "platform/Haptics.h"
 #include "platform/Random.h"
 #include "platform/RectTransform.h"
 #include "platform/Text.h"
 #include "platform/Tweens.h"
+#include "screens/ButtonFeedback.h"
 #include "screens/UIManager.h"
 
 namespace {
@@ -34,7 +34,7 @@ void Land(Landing& run) {
   } else {
     game->set_Money(game->Money() + run.perCoin);
   }
-  engine::Haptics::Vibrate(25);
+  ButtonFeedback::Pulse();
   if (engine::Text* text = run.counter.get()) text->text = std::to_string(game->Money());
 }
 

@@ -11,7 +11,6 @@
 #include "platform/Button.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
-#include "platform/Haptics.h"
 #include "platform/Image.h"
 #include "platform/Objects.h"
 #include "platform/Resources.h"
@@ -20,6 +19,7 @@
 #include "platform/Transform.h"
 #include "platform/Tweens.h"
 #include "presentation/AudioManager.h"
+#include "screens/ButtonFeedback.h"
 #include "screens/UIManager.h"
 
 void UIGameplay::Reflect(engine::FieldList<UIGameplay>& f) {
@@ -60,8 +60,7 @@ void UIGameplay::EnableUI() {
 }
 
 void UIGameplay::Ready() {
-  AudioManager::Instance()->PlaySFX(SFX::ACCEPT);
-  engine::Haptics::Vibrate(25);
+  ButtonFeedback::Give(SFX::ACCEPT);
   LevelController* stage = GameManager::Instance()->levelController();
   if (StageMovement* walls = stage ? stage->stageMovement.get() : nullptr) walls->OnWallReady();
   if (engine::Animator* anim = readyAnim.get()) anim->set_enabled(false);

@@ -3,8 +3,8 @@
 #include "platform/Animator.h"
 #include "platform/Application.h"
 #include "platform/Button.h"
-#include "platform/Haptics.h"
 #include "presentation/AudioManager.h"
+#include "screens/ButtonFeedback.h"
 #include "screens/UIManager.h"
 
 namespace {
@@ -39,8 +39,7 @@ void UILeave::AnimationDone() {
 }
 
 void UILeave::Cancel() {
-  AudioManager::Instance()->PlaySFX(SFX::DECLINE);
-  engine::Haptics::Vibrate(UIManager::kButtonPulseMs);
+  ButtonFeedback::Give(SFX::DECLINE);
   if (engine::Animator* animator = anim.get()) {
     animator->set_enabled(true);
     animator->Play("Close");

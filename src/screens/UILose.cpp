@@ -3,10 +3,10 @@
 #include "core/Vexo.h"
 #include "platform/Animator.h"
 #include "platform/Button.h"
-#include "platform/Haptics.h"
 #include "platform/RectTransform.h"
 #include "platform/Text.h"
 #include "presentation/AudioManager.h"
+#include "screens/ButtonFeedback.h"
 #include "screens/CoinFlyIn.h"
 #include "screens/UIManager.h"
 
@@ -39,14 +39,12 @@ void UILose::EnableUI() {
 }
 
 void UILose::Retry() {
-  AudioManager::Instance()->PlaySFX(SFX::ACCEPT);
-  engine::Haptics::Vibrate(25);
+  ButtonFeedback::Give(SFX::ACCEPT);
   UIManager::Instance()->StartTransition(false, 0.f);
 }
 
 void UILose::Continue() {
-  AudioManager::Instance()->PlaySFX(SFX::ACCEPT);
-  engine::Haptics::Vibrate(25);
+  ButtonFeedback::Give(SFX::ACCEPT);
   UIManager::Instance()->StartTransition(0.f, false);
 }
 

@@ -4,12 +4,12 @@
 #include "core/Const.h"
 #include "core/GameManager.h"
 #include "platform/GameObject.h"
-#include "platform/Haptics.h"
 #include "platform/Input.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
 #include "presentation/AudioManager.h"
 #include "presentation/PreLoader.h"
+#include "screens/ButtonFeedback.h"
 #include "screens/UIGameplay.h"
 #include "screens/UILeave.h"
 #include "screens/UILoading.h"
@@ -183,7 +183,7 @@ void UIManager::HandleBackKey() {
       // Until start-up shows the menu, currState only reads MENU: a dialog opened over the
       // loading screen could start play that start-up's own menu then hides, walls running.
       if (!mainMenu || !mainMenu->activeInHierarchy()) break;
-      engine::Haptics::Vibrate(kButtonPulseMs);
+      ButtonFeedback::Pulse();
       UIState(UISTATE::LEAVE, 0);
       break;
     case UISTATE::LEAVE:

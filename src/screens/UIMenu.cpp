@@ -5,9 +5,9 @@
 #include "core/GameManager.h"
 #include "platform/Animator.h"
 #include "platform/Button.h"
-#include "platform/Haptics.h"
 #include "platform/Text.h"
 #include "presentation/AudioManager.h"
+#include "screens/ButtonFeedback.h"
 #include "screens/UIManager.h"
 
 void UIMenu::Reflect(engine::FieldList<UIMenu>& f) {
@@ -39,14 +39,12 @@ void UIMenu::EnableUI() {
 }
 
 void UIMenu::Play() {
-  AudioManager::Instance()->PlaySFX(SFX::ACCEPT);
-  engine::Haptics::Vibrate(UIManager::kButtonPulseMs);
+  ButtonFeedback::Give(SFX::ACCEPT);
   GameManager::Instance()->IsGameplay = true;
   UIManager::Instance()->UIState(UISTATE::INGAME, 0);
 }
 
 void UIMenu::Setting() {
-  AudioManager::Instance()->PlaySFX(SFX::ACCEPT);
-  engine::Haptics::Vibrate(UIManager::kButtonPulseMs);
+  ButtonFeedback::Give(SFX::ACCEPT);
   UIManager::Instance()->UIState(UISTATE::SETTINGS, 0);
 }

@@ -7,7 +7,6 @@
 #include "platform/Button.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
-#include "platform/Haptics.h"
 #include "platform/Image.h"
 #include "platform/RectTransform.h"
 #include "platform/Text.h"
@@ -16,6 +15,7 @@
 #include "platform/Tween.h"
 #include "platform/Tweens.h"
 #include "presentation/AudioManager.h"
+#include "screens/ButtonFeedback.h"
 #include "screens/ImageFade.h"
 #include "screens/UIManager.h"
 #include "screens/UISettings.h"
@@ -117,16 +117,14 @@ void UIPause::EnableUI() {
 }
 
 void UIPause::Resume() {
-  engine::Haptics::Vibrate(UIManager::kButtonPulseMs);
-  AudioManager::Instance()->PlaySFX(SFX::ACCEPT);
+  ButtonFeedback::Give(SFX::ACCEPT);
   if (engine::Animator* animator = anim.get()) animator->Play("Close");
   StopCountdown();
   UnPause = StartCoroutine(_UnPause());
 }
 
 void UIPause::Home() {
-  AudioManager::Instance()->PlaySFX(SFX::DECLINE);
-  engine::Haptics::Vibrate(UIManager::kButtonPulseMs);
+  ButtonFeedback::Give(SFX::DECLINE);
   // The level reload waits for physics steps, which do not run while paused.
   engine::Time::set_timeScale(1.f);
   UIManager::Instance()->StartTransition(0.f, false);

@@ -8,6 +8,7 @@
 #include "platform/Image.h"
 #include "platform/Toggle.h"
 #include "presentation/AudioManager.h"
+#include "screens/ButtonFeedback.h"
 #include "screens/ImageFade.h"
 #include "screens/UIManager.h"
 
@@ -74,8 +75,7 @@ void UISettings::Init() {
 
 void UISettings::Feedback() {
   if (!gameObject().activeInHierarchy()) return;
-  AudioManager::Instance()->PlaySFX(SFX::ACCEPT);
-  engine::Haptics::Vibrate(UIManager::kButtonPulseMs);
+  ButtonFeedback::Give(SFX::ACCEPT);
 }
 
 void UISettings::ShowSwitch(size_t index, bool on) {
@@ -103,8 +103,7 @@ void UISettings::Vibrate(bool active) {
 }
 
 void UISettings::Accept() {
-  engine::Haptics::Vibrate(UIManager::kButtonPulseMs);
-  AudioManager::Instance()->PlaySFX(SFX::ACCEPT);
+  ButtonFeedback::Give(SFX::ACCEPT);
   if (engine::Animator* animator = anim.get()) animator->Play("Close");
   UIManager::Instance()->UIState(UISTATE::MENU, kCloseSeconds);
 }

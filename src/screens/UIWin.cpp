@@ -4,10 +4,10 @@
 #include "core/GameManager.h"
 #include "platform/Animator.h"
 #include "platform/Button.h"
-#include "platform/Haptics.h"
 #include "platform/RectTransform.h"
 #include "platform/Text.h"
 #include "presentation/AudioManager.h"
+#include "screens/ButtonFeedback.h"
 #include "screens/CoinFlyIn.h"
 #include "screens/UIManager.h"
 
@@ -41,14 +41,12 @@ void UIWin::EnableUI() {
 }
 
 void UIWin::Continue() {
-  AudioManager::Instance()->PlaySFX(SFX::ACCEPT);
-  engine::Haptics::Vibrate(25);
+  ButtonFeedback::Give(SFX::ACCEPT);
   UIManager::Instance()->StartTransition(0.f, true);
 }
 
 void UIWin::WatchAds() {
-  AudioManager::Instance()->PlaySFX(SFX::ACCEPT);
-  engine::Haptics::Vibrate(25);
+  ButtonFeedback::Give(SFX::ACCEPT);
   GameManager* game = GameManager::Instance();
   int32_t bonus = game->TempMoney * 2;
   temp = bonus / CoinFlyIn::kCoins;
