@@ -4,7 +4,7 @@
 #include <cmath>
 #include <system_error>
 
-#include "platform/Quote.h"
+#include "platform/objects/Quote.h"
 
 namespace {
 

@@ -5,21 +5,21 @@
 #include "core/GameManager.h"
 #include "core/LevelController.h"
 #include "core/UserData.h"
+#include "flow/UIManager.h"
 #include "gameplay/PlayerMovement.h"
 #include "gameplay/StageMovement.h"
-#include "platform/AtomicFile.h"
-#include "platform/AudioSource.h"
-#include "platform/AudioSystem.h"
-#include "platform/Engine.h"
-#include "platform/Haptics.h"
-#include "platform/JsonText.h"
-#include "platform/NullAudioBackend.h"
-#include "platform/Objects.h"
-#include "platform/PrefsStore.h"
-#include "platform/Quote.h"
-#include "platform/WidgetInfo.h"
+#include "platform/persistence/AtomicFile.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/objects/Engine.h"
+#include "platform/input/Haptics.h"
+#include "platform/assets/JsonText.h"
+#include "platform/audio/NullAudioBackend.h"
+#include "platform/assets/Objects.h"
+#include "platform/persistence/PrefsStore.h"
+#include "platform/objects/Quote.h"
+#include "platform/ui/WidgetInfo.h"
 #include "presentation/AudioManager.h"
-#include "screens/UIManager.h"
 
 using nlohmann::json;
 
@@ -107,11 +107,15 @@ json GameJson(const GameManager* game) {
 
 json AudioJson(engine::Engine& engine) {
   json sfx = json::array();
+  json silenced = json::array();
   json bgm = nullptr;
   if (const auto* audio = engine.FindSystem<engine::AudioSystem>()) {
     if (const engine::NullAudioBackend* recorder = audio->recorder()) {
       for (const engine::AudioEntry& e : recorder->entries()) {
-        if (e.kind == engine::AudioEntryKind::OneShot) sfx.push_back(LastSegment(e.clip));
+        // An effect played through a muted source was never heard.
+        if (e.kind == engine::AudioEntryKind::OneShot) {
+          (e.muted ? silenced : sfx).push_back(LastSegment(e.clip));
+        }
         if (e.kind == engine::AudioEntryKind::Play && e.loop) bgm = LastSegment(e.clip);
       }
     }
@@ -120,7 +124,7 @@ json AudioJson(engine::Engine& engine) {
   if (auto* manager = engine::FindObjectOfType<AudioManager>()) {
     if (const engine::AudioSource* source = manager->audioSourceSFX.get()) muted = source->mute();
   }
-  return {{"sfx", sfx}, {"bgm", bgm}, {"sfxMuted", muted}};
+  return {{"sfx", sfx}, {"sfxSilenced", silenced}, {"bgm", bgm}, {"sfxMuted", muted}};
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <system_error>
 
-#include "platform/Quote.h"
+#include "platform/objects/Quote.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Vexo.h"
-#include "platform/JsonText.h"
-#include "platform/Prefs.h"
+#include "platform/assets/JsonText.h"
+#include "platform/persistence/Prefs.h"
 
 using engine::Prefs;
 using nlohmann::json;

@@ -4,7 +4,7 @@
 
 #include "TestContext.h"
 #include "core/UserData.h"
-#include "platform/Prefs.h"
+#include "platform/persistence/Prefs.h"
 
 namespace {
 

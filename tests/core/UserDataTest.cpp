@@ -10,9 +10,9 @@
 #include "core/PrefsExt.h"
 #include "core/UserData.h"
 #include "core/Vexo.h"
-#include "platform/KeptAside.h"
-#include "platform/Prefs.h"
-#include "platform/PrefsStore.h"
+#include "platform/persistence/KeptAside.h"
+#include "platform/persistence/Prefs.h"
+#include "platform/persistence/PrefsStore.h"
 
 namespace {
 

@@ -5,12 +5,13 @@
 #include "TestContext.h"
 #include "app/GameTypes.h"
 #include "core/LevelController.h"
-#include "platform/AssetStore.h"
-#include "platform/Collider.h"
-#include "platform/GameObject.h"
-#include "platform/MeshRenderer.h"
-#include "platform/Objects.h"
-#include "platform/Template.h"
+#include "flow/LevelAssembly.h"
+#include "platform/assets/AssetStore.h"
+#include "platform/assets/Objects.h"
+#include "platform/assets/Template.h"
+#include "platform/objects/GameObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST_F(ContentTest, EveryStageLoadsWithAShadowPerCharacter) {
     if (HasFatalFailure()) return;
     auto* level = made->GetComponent<LevelController>();
     ASSERT_NE(level, nullptr) << path;
-    level->Init();
+    LevelAssembly::Init(*level);
     EXPECT_EQ(level->playerShadows.size(), level->playerMovements.size()) << path;
     EXPECT_EQ(level->playerMovements.size(), stage >= 11 ? 2u : 1u) << path;
     EXPECT_FALSE(ctx_.log().Contains(engine::LogLevel::Warning, "does not match")) << path;

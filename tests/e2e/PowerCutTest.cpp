@@ -20,10 +20,10 @@
 #include "app/GameApp.h"
 #include "core/GameManager.h"
 #include "core/UserData.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Objects.h"
-#include "platform/PrefsStore.h"
+#include "platform/assets/Objects.h"
+#include "platform/objects/Engine.h"
+#include "platform/objects/Log.h"
+#include "platform/persistence/PrefsStore.h"
 
 namespace {
 

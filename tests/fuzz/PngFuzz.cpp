@@ -3,7 +3,7 @@
 #include <span>
 #include <string>
 
-#include "platform/PngFile.h"
+#include "platform/render/PngFile.h"
 
 // Any bytes as a PNG: a picture within the size bounds with all its pixels, or a refusal with a
 // reason that leaves the picture untouched.

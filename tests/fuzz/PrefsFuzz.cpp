@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "FuzzFolder.h"
-#include "platform/Log.h"
-#include "platform/PrefsStore.h"
+#include "platform/objects/Log.h"
+#include "platform/persistence/PrefsStore.h"
 
 namespace {
 

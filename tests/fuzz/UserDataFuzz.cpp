@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/UserData.h"
-#include "platform/Engine.h"
-#include "platform/Prefs.h"
+#include "platform/objects/Engine.h"
+#include "platform/persistence/Prefs.h"
 
 // Any text as the saved record: it reads as a record or is refused with a reason, and a record
 // that reads writes back to text that reads as the very same record.
