@@ -6,6 +6,7 @@
 
 #include "core/GameManager.h"
 #include "core/LevelController.h"
+#include "flow/UIManager.h"
 #include "gameplay/PlayerMovement.h"
 #include "gameplay/PointMovement.h"
 #include "platform/assets/Objects.h"
@@ -13,7 +14,6 @@
 #include "platform/objects/Engine.h"
 #include "platform/objects/Transform.h"
 #include "platform/render/Camera.h"
-#include "flow/UIManager.h"
 
 namespace {
 

@@ -7,8 +7,6 @@
 
 #include <chrono>
 
-extern char** environ;
-
 namespace {
 
 double MsSince(std::chrono::steady_clock::time_point start) {
@@ -20,6 +18,7 @@ double MsSince(std::chrono::steady_clock::time_point start) {
 
 ChildRun ChildRun::Of(const std::vector<std::string>& argv, const std::string& mark) {
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   ChildRun run;

@@ -12,7 +12,6 @@
 #include "FrameTimes.h"
 #include "app/GameApp.h"
 #include "core/GameManager.h"
-#include "flow/UIManager.h"
 #include "platform/assets/Objects.h"
 #include "platform/objects/Engine.h"
 

@@ -95,7 +95,7 @@ bool SceneRenderer::Init(GlslDialect dialect, std::string& error) {
     const std::string name(p.name);
     if (!p.program->Build(dialect, ShaderSource(name + ".vert"), ShaderSource(name + ".frag"),
                           error)) {
-      error = std::string(p.name) + " " + error;
+      error.insert(0, name + " ");
       return false;
     }
   }
