@@ -11,6 +11,7 @@
 #include "platform/PrimitiveMesh.h"
 #include "platform/Ref.h"
 #include "platform/ShaderProgram.h"
+#include "platform/ShapeMeshCache.h"
 
 namespace engine {
 
@@ -95,6 +96,7 @@ class SceneRenderer {
   int particleViewProjection_ = -1;
 
   std::map<int, std::unique_ptr<GpuMesh>> meshes_;
+  ShapeMeshCache shapes_;
   GpuMesh quad_;
   unsigned int emptyVao_ = 0;
   unsigned int instanceBuffer_ = 0;

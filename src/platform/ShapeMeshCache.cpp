@@ -1,0 +1,22 @@
+#include "platform/ShapeMeshCache.h"
+
+namespace engine {
+
+const GpuMesh& ShapeMeshCache::Get(const std::shared_ptr<const MeshAsset>& shape) {
+  Entry& entry = meshes_[shape.get()];
+  if (!entry.mesh) {
+    // Holding the asset keeps its address from being reused by another while it is here.
+    entry.shape = shape;
+    entry.mesh = std::make_unique<GpuMesh>();
+    entry.mesh->Upload(shape->data, firstInstanceAttribute_, instanceAttributes_);
+  }
+  return *entry.mesh;
+}
+
+void ShapeMeshCache::Prune() {
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    it = it->second.shape.use_count() <= 1 ? meshes_.erase(it) : std::next(it);
+  }
+}
+
+}  // namespace engine
