@@ -207,7 +207,7 @@ def hero_template(rig):
     poles = [node("Pole" + end, pole) for end, (_, pole) in SOLVERS.items() if pole]
 
     ragdoll_bones, joints = rig.ragdoll()
-    ragdoll = node("Ragdoll", active=False, children=[
+    ragdoll = node("Ragdoll", active=False, components=[component("RagdollKick")], children=[
         node("Rag" + name, rest[name], rotation=(0, 0, 0), components=[
             component("CapsuleCollider", center=vec(BONES[name].collider_center),
                       radius=BONES[name].radius,
@@ -339,7 +339,12 @@ def merge_boxes(solid, width):
 
 TARGET_COLOUR = [1.0, 0.96, 0.55, 1]
 TARGET_GLOW = [1.0, 0.9, 0.35, 0.35]
-GLOW_RADIUS = 1.8 * TARGET_RADIUS
+GLOW_RADIUS = 2.6 * TARGET_RADIUS
+TARGET_DRAWN = 1.25
+# The halo breathes, so the eye finds the targets on a wall still far away.
+PULSE = {"name": "Pulse", "length": 1.2, "loop": True, "tracks": [
+    {"path": "Glow", "property": "localScale",
+     "keys": [[0, [0.8, 1, 0.8]], [0.6, [1.2, 1, 1.2]], [1.2, [0.8, 1, 0.8]]]}]}
 COIN_COLOUR = [1.0, 0.8, 0.2, 1]
 # The pale band painted round an opening, on the face the characters see.
 RIM_WIDTH = 0.06
@@ -389,7 +394,11 @@ def wall_template(name, z, figures, width, mesh_path, colours):
     hits = [node(target, (-tx, ty, 0), components=[
         component("SphereCollider", isTrigger=True, radius=TARGET_RADIUS),
         component("WallHitbox"),
-        component("MeshRenderer", fitCollider=True, color=TARGET_COLOUR, lit=False)],
+        component("TargetPop", sound="@Audio/SFX/Pop"),
+        # Drawn a little larger than the volume it stands for, so it reads from the start.
+        component("MeshRenderer", fitCollider=True, color=TARGET_COLOUR, lit=False,
+                  size=[TARGET_DRAWN] * 3),
+        component("Animator", defaultState="Pulse", states=[PULSE])],
         # The halo is a flat disc turned to the camera: see-through pieces are drawn one by one,
         # and as balls they were among the dearest things in the frame for software GL.
         children=[node("Glow", rotation=(90, 0, 0), components=[component(
@@ -398,6 +407,8 @@ def wall_template(name, z, figures, width, mesh_path, colours):
         for target, tx, ty in targets]
     return node(name, (0, 0, z), rotation=(0, 180, 0), components=[
         component("WallMovement"),
+        # After the mover: it has judged the pose by the time this one hears the check line.
+        component("WallPass", sound="@Audio/SFX/Pass"),
         # Meets the stage's check line once per pass, high above anything it could touch.
         component("BoxCollider", center=[0, WALL_HEIGHT - 0.1, 0], size=[0.2, 0.1, 0.1])],
         children=looks + parts + hits)
