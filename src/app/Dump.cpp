@@ -9,6 +9,7 @@
 #include "core/UserData.h"
 #include "gameplay/PlayerMovement.h"
 #include "gameplay/StageMovement.h"
+#include "platform/AssetStore.h"
 #include "platform/AudioSource.h"
 #include "platform/AudioSystem.h"
 #include "platform/Engine.h"
@@ -17,6 +18,8 @@
 #include "platform/NullAudioBackend.h"
 #include "platform/Objects.h"
 #include "platform/PrefsStore.h"
+#include "platform/Renderer.h"
+#include "platform/TextMetrics.h"
 #include "platform/WidgetInfo.h"
 #include "presentation/AudioManager.h"
 #include "screens/UIManager.h"
@@ -70,13 +73,21 @@ json ScreensJson(const UIManager* ui) {
   return screens;
 }
 
-json WidgetsJson() {
+json WidgetsJson(engine::Engine& engine) {
   json widgets = json::array();
-  for (const engine::WidgetInfo& w : engine::CollectVisibleWidgets()) {
+  // The same font the window draws with, so the texts' ink is where the window puts it.
+  std::string error;
+  std::unique_ptr<engine::TextMetrics> metrics =
+      engine::TextMetrics::Open(engine::Renderer::DefaultFonts(engine.assets().root()), error);
+  const engine::TextFit::Measure measure = [&metrics](std::string_view text, int pixels, int wrap) {
+    return metrics->BlockSize(text, pixels, wrap);
+  };
+  for (const engine::WidgetInfo& w : engine::CollectVisibleWidgets(metrics ? &measure : nullptr)) {
     json entry = {{"path", w.path},
                   {"kind", w.kind},
                   {"rect", {w.rect.x, w.rect.y, w.rect.width, w.rect.height}}};
     if (w.text) entry["text"] = *w.text;
+    if (w.ink) entry["ink"] = {w.ink->x, w.ink->y, w.ink->width, w.ink->height};
     if (w.on) entry["on"] = *w.on;
     if (w.value) entry["value"] = *w.value;
     if (w.interactable) entry["interactable"] = *w.interactable;
@@ -137,7 +148,7 @@ json BuildDump(engine::Engine& engine) {
   UIManager* ui = engine::FindObjectOfType<UIManager>();
   dump["uiState"] = ui ? std::string(UIStateName(ui->currState)) : std::string("MENU");
   dump["screens"] = ScreensJson(ui);
-  dump["widgets"] = WidgetsJson();
+  dump["widgets"] = WidgetsJson(engine);
   dump["game"] = GameJson(engine::FindObjectOfType<GameManager>());
   dump["record"] = RecordJson(engine);
   dump["audio"] = AudioJson(engine);

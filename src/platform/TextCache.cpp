@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/TextLayout.h"
+#include "platform/TextMetrics.h"
 
 namespace engine {
 
@@ -67,6 +68,16 @@ const TextCache::Entry* TextCache::Get(std::string_view text, int pixelSize, int
   }
   it->second.lastUsed = frame_;
   return it->second.texture ? &it->second : nullptr;
+}
+
+glm::ivec2 TextCache::Measure(std::string_view text, int pixelSize, int wrapWidth) {
+  pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+  if (text.empty()) return {0, 0};
+  if (pixelSize != fontSize_) {
+    if (TTF_SetFontSize(font_, pixelSize) != 0) return {0, 0};
+    fontSize_ = pixelSize;
+  }
+  return TextMetrics::BlockSize(font_, text, wrapWidth);
 }
 
 void TextCache::EndFrame() {
