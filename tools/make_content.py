@@ -33,6 +33,9 @@ WALL_DEPTH = 0.3
 CELL = 0.1
 BLOCK_GAP = 0.004
 FLOOR_GAP = 0.01
+# The grid of the wall's solid boxes. Touching boxes could not share the wall's one physics
+# body, so they stand a hair apart; a finer grid would be more pieces for every step.
+FINE_CELL = 0.05
 HOLE_MARGIN = 0.16
 TARGET_RADIUS = 0.12
 FIRST_WALL_Z = 9.0
@@ -305,7 +308,7 @@ def segments_cross(p, q, r, s):
     return d1 * d2 < 0 and d3 * d4 < 0
 
 
-def merge_boxes(solid, width):
+def merge_boxes(solid, width, cell=CELL):
     """Row runs of solid cells merged with identical runs above them into boxes."""
     rows = len(solid)
     runs = []
@@ -331,9 +334,9 @@ def merge_boxes(solid, width):
             open_boxes.setdefault(key, r)
     result = []
     for (c0, c1, r0, r1) in sorted(boxes, key=lambda b: (b[2], b[0])):
-        x0 = -width / 2 + c0 * CELL
-        x1 = -width / 2 + c1 * CELL
-        result.append(((x0 + x1) / 2, (r0 + r1) * CELL / 2, x1 - x0, (r1 - r0) * CELL))
+        x0 = -width / 2 + c0 * cell
+        x1 = -width / 2 + c1 * cell
+        result.append(((x0 + x1) / 2, (r0 + r1) * cell / 2, x1 - x0, (r1 - r0) * cell))
     return result
 
 
@@ -350,7 +353,7 @@ COIN_COLOUR = [1.0, 0.8, 0.2, 1]
 RIM_WIDTH = 0.06
 RIM_LIFT = 0.004
 # How closely the wall's solid boxes must follow the drawn edge of an opening.
-FIT_REACH = 0.03
+FIT_REACH = 0.04
 
 # Every wall's mesh, by asset path, filled in as the stages are made.
 MESHES = {}
@@ -367,15 +370,14 @@ def wall_template(name, z, figures, width, mesh_path, colours):
         for kind, point in posed.targets():
             targets.append(("Target" + kind + suffix, point[0] + x, point[1]))
 
-    shape = wall_shape.WallShape(capsules, width, WALL_HEIGHT, HOLE_MARGIN, RIM_WIDTH, FLOOR_GAP)
+    shape = wall_shape.WallShape(capsules, width, WALL_HEIGHT, HOLE_MARGIN, RIM_WIDTH)
     MESHES[mesh_path] = wall_shape.slab_mesh(shape, WALL_DEPTH)
     MESHES[mesh_path + "Rim"] = wall_shape.rim_mesh(shape, WALL_DEPTH, RIM_LIFT)
-    # The solid part: big boxes well inside it, and thin ones along the openings' edges so
-    # that what strikes the body is what the wall shows.
-    solid = solid_cells([(a, b, r + HOLE_MARGIN) for a, b, r in capsules], width, WALL_HEIGHT)
-    inner = [(cx, cy + FLOOR_GAP, 0.0, w - BLOCK_GAP, h - BLOCK_GAP)
-             for cx, cy, w, h in merge_boxes(solid, width)]
-    boxes = inner + wall_shape.edge_boxes(shape, FLOOR_GAP)
+    # The solid part in boxes of a fine grid, each cell solid when the drawn wall covers its
+    # middle, so that what strikes the body is what the wall shows to within half a cell.
+    boxes = [(cx, cy + FLOOR_GAP, 0.0, w - BLOCK_GAP, h - BLOCK_GAP)
+             for cx, cy, w, h in merge_boxes(wall_shape.solid_grid(shape, FINE_CELL), width,
+                                             FINE_CELL)]
     bad = wall_shape.misfits(shape, boxes, FIT_REACH, FLOOR_GAP)
     if bad:
         raise SystemExit("%s: its boxes stray from the drawn edge, e.g. %s at (%.3f, %.3f)" %

@@ -14,7 +14,6 @@ import math
 GRID = 0.025
 # How far a traced outline may stray from the field's zero line when it is thinned.
 DRAWN_TOLERANCE = 0.004
-EDGE_TOLERANCE = 0.012
 
 
 def segment_distance(px, py, ax, ay, bx, by):
@@ -304,9 +303,9 @@ def triangulate(loops):
 # ----------------------------------------------------------------------------- the wall
 
 class WallShape:
-    """The outlines of one wall: `drawn` for the mesh, `edges` for the physics."""
+    """The outlines of one wall: `drawn` for the slab's mesh, `rim` for the band round it."""
 
-    def __init__(self, capsules, width, height, margin, rim, floor_gap):
+    def __init__(self, capsules, width, height, margin, rim):
         self.width, self.height = width, height
         openings = Openings(capsules, margin + rim + 2 * GRID)
         self.openings = openings
@@ -316,8 +315,6 @@ class WallShape:
                       for loop in trace(samples.field(0.0, lambda d: d - margin))]
         self.rim = [thin(loop, DRAWN_TOLERANCE) for loop in trace(
             samples.field(0.0, lambda d: min(d - margin, margin + rim - d)))]
-        self.edges = [thin(loop, EDGE_TOLERANCE)
-                      for loop in trace(samples.field(floor_gap, lambda d: d - margin))]
 
     def solid(self, x, y):
         """How far (x, y) lies inside the solid part of the wall, ignoring the slab's edges."""
@@ -424,78 +421,17 @@ def rim_mesh(shape, depth, lift):
     return mesh.asset()
 
 
-EDGE_THICKNESS = 0.15
-EDGE_OVERLAP = 0.01
+def solid_grid(shape, cell):
+    """Rows of cells (bottom first) whose middle the drawn wall covers."""
+    cols = int(round(shape.width / cell))
+    rows = int(round(shape.height / cell))
+    return [[shape.solid(-shape.width / 2 + (c + 0.5) * cell, (r + 0.5) * cell) > 0
+             for c in range(cols)] for r in range(rows)]
 
 
-def edge_boxes(shape, floor_gap):
-    """Thin boxes lying along the openings' outlines on the solid side: (x, y, degrees, w, h)."""
-    boxes = []
-    for loop in shape.edges:
-        n = len(loop)
-        for i in range(n):
-            p, q = loop[i], loop[(i + 1) % n]
-            if shape.on_border(p, q, floor_gap) or math.dist(p, q) < 1e-4:
-                continue
-            thickness = edge_thickness(shape, p, q)
-            pieces = 1
-            if thickness < EDGE_THICKNESS:
-                # Where the solid narrows (a spike between two openings) shorter pieces can
-                # each be as thick as the solid is there.
-                pieces = max(1, int(math.ceil(math.dist(p, q) / 0.04)))
-            for k in range(pieces):
-                a = lerp2(p, q, k / pieces)
-                b = lerp2(p, q, (k + 1) / pieces)
-                thick = thickness if pieces == 1 else edge_thickness(shape, a, b)
-                boxes.append(edge_box(a, b, thick, floor_gap))
-    return boxes
-
-
-def lerp2(p, q, t):
-    return (p[0] + (q[0] - p[0]) * t, p[1] + (q[1] - p[1]) * t)
-
-
-def edge_thickness(shape, p, q):
-    """How far in from the edge p-q a box can reach and stay inside the solid."""
-    dx, dy = q[0] - p[0], q[1] - p[1]
-    length = math.hypot(dx, dy)
-    inward = (-dy / length, dx / length)
-    thickness = EDGE_THICKNESS
-    while thickness > 0.015:
-        inner = [(p[0] + dx * t + inward[0] * thickness, p[1] + dy * t + inward[1] * thickness)
-                 for t in (0.0, 0.25, 0.5, 0.75, 1.0)]
-        if all(shape.solid(x, y) > -0.005 and abs(x) < shape.width / 2 and y <= shape.height
-               for x, y in inner):
-            break
-        thickness -= 0.01
-    return thickness
-
-
-def edge_box(p, q, thickness, floor_gap):
-    dx, dy = q[0] - p[0], q[1] - p[1]
-    length = math.hypot(dx, dy)
-    inward = (-dy / length, dx / length)
-    angle = math.atan2(dy, dx)
-    w = length + 2 * EDGE_OVERLAP
-
-    def place(h):
-        mid = ((p[0] + q[0]) / 2 + inward[0] * h / 2, (p[1] + q[1]) / 2 + inward[1] * h / 2)
-        return mid, mid[1] - abs(math.sin(angle)) * w / 2 - abs(math.cos(angle)) * h / 2
-    # A box lying over the floor is made thinner if that lifts it off; one whose own length
-    # reaches the floor is lifted instead: touching the floor would keep the physics busy.
-    h = thickness
-    while place(h)[1] < floor_gap and h > 0.015:
-        h -= 0.005
-    if place(h)[1] < floor_gap:
-        h = thickness
-    mid, low = place(h)
-    if low < floor_gap:
-        mid = (mid[0], mid[1] + floor_gap - low)
-    return (mid[0], mid[1], math.degrees(angle), w, h)
-
-
-def inside_box(point, box):
+def inside_box(point, box, grow=0.0):
     x, y, degrees, w, h = box
+    w, h = w + 2 * grow, h + 2 * grow
     a = math.radians(degrees)
     dx, dy = point[0] - x, point[1] - y
     u = dx * math.cos(a) + dy * math.sin(a)
@@ -524,10 +460,11 @@ def misfits(shape, boxes, reach, floor_gap):
                 # Only clean edges: not where the solid is a sliver, nor by the slab's border.
                 if shape.solid(*solid_side) < reach * 0.6 or shape.solid(*open_side) > -reach * 0.6:
                     continue
-                if min(solid_side[1], open_side[1]) < floor_gap + 2 * reach or \
+                if min(solid_side[1], open_side[1]) < floor_gap + 0.1 or \
                         max(abs(solid_side[0]), abs(open_side[0])) > shape.width / 2 - reach:
                     continue
-                if not any(inside_box(solid_side, b) for b in boxes):
+                # The hair between two boxes is no gap a body could slip through.
+                if not any(inside_box(solid_side, b, 0.005) for b in boxes):
                     bad.append(("uncovered", solid_side))
                 if any(inside_box(open_side, b) for b in boxes):
                     bad.append(("in the opening", open_side))

@@ -84,6 +84,13 @@ class TextCache {
   int fontSize_ = 0;
   uint64_t frame_ = 1;
   std::unordered_map<Key, Entry, KeyHash, KeyEqual> entries_;
+  // Sizes already measured (column 0), kept as long as the drawn texts: measuring sets the
+  // font's size, and every change of size throws away SDL_ttf's glyphs.
+  struct Measured {
+    glm::ivec2 size;
+    uint64_t lastUsed;
+  };
+  std::unordered_map<Key, Measured, KeyHash, KeyEqual> measured_;
 };
 
 }  // namespace engine
