@@ -7,9 +7,9 @@
 
 #include "app/GameApp.h"
 #include "core/GameManager.h"
-#include "platform/Engine.h"
-#include "platform/Objects.h"
-#include "screens/UIManager.h"
+#include "flow/UIManager.h"
+#include "platform/assets/Objects.h"
+#include "platform/objects/Engine.h"
 
 namespace {
 

@@ -116,8 +116,11 @@ POINTS = [
     # name, bone it rests on, kind, minY
     ("PointHandL", "HandL", "BONE", 0.0),
     ("PointHandR", "HandR", "BONE", 0.0),
-    ("PointFootL", "FootL", "LEFTLEG", 0.06),
-    ("PointFootR", "FootR", "RIGHTLEG", 0.06),
+    # The foot kinds name a leg by the side of the screen it shows on: the hero faces the
+    # camera, so its left foot (at -x) is the leg on the screen's right, which a crouch spreads
+    # toward -x. Named the other way round, a crouch would cross the shins.
+    ("PointFootL", "FootL", "RIGHTLEG", 0.06),
+    ("PointFootR", "FootR", "LEFTLEG", 0.06),
     ("PointElbowL", "ForearmL", "BONE", 0.0),
     ("PointElbowR", "ForearmR", "BONE", 0.0),
     ("PointKneeL", "ShinL", "BONE", 0.0),

@@ -28,7 +28,8 @@ class GameApp {
   // In a window, first the window's events, and the frame is drawn, shown and paced.
   void Tick();
   // Writes the recorded input and the dump, as at exit.
-  void Finish();
+  // Writes the screenshot, recorded input and dump asked for; false when one could not be.
+  bool Finish();
   engine::Engine& engine() { return *engine_; }
   Autoplayer* autoplayer() { return autoplayer_.get(); }
   // Null when running headless (asked for, or for want of a display).
@@ -40,7 +41,12 @@ class GameApp {
   static std::string DefaultAssetsDir();
 
  private:
+  // A new seed for every launch that was given none, so the random stages past the last
+  // level differ from one launch to the next.
+  static uint64_t FreshSeed();
   bool LoadInput(std::string& error);
+  // Why the game gave up during its launch, or empty.
+  std::string StartupError() const;
   // Injects the script's events that are due by the coming frame.
   void FeedScript();
   void TickWindowed();

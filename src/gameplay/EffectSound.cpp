@@ -1,6 +1,6 @@
 #include "gameplay/EffectSound.h"
 
-#include "platform/AudioSource.h"
+#include "platform/audio/AudioSource.h"
 #include "presentation/AudioManager.h"
 
 void PlayEffectSound(const std::shared_ptr<const engine::AudioClip>& clip) {

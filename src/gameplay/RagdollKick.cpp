@@ -6,9 +6,9 @@
 #include "core/LevelController.h"
 #include "gameplay/StageMovement.h"
 #include "gameplay/WallMovement.h"
-#include "platform/GameObject.h"
-#include "platform/Rigidbody.h"
-#include "platform/Transform.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Transform.h"
+#include "platform/physics/Rigidbody.h"
 
 glm::vec3 RagdollKick::WallVelocity() {
   GameManager* game = GameManager::Instance();

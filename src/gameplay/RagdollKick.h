@@ -2,8 +2,8 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/Component.h"
-#include "platform/FieldList.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/FieldList.h"
 
 // On the knocked-down figure: its bodies start with the striking wall's momentum, so the
 // figure is thrown back by the wall instead of crumpling where it stood.

@@ -2,8 +2,8 @@
 
 #include "core/GameManager.h"
 #include "gameplay/EffectSound.h"
-#include "platform/Collider.h"
-#include "platform/Transform.h"
+#include "platform/objects/Transform.h"
+#include "platform/physics/Collider.h"
 #include "presentation/ParticleManager.h"
 
 void TargetPop::OnTriggerEnter(engine::Collider& other) {

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/AudioClip.h"
-#include "platform/Component.h"
-#include "platform/FieldList.h"
+#include "platform/assets/AudioClip.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/FieldList.h"
 
 // Shows that the body filled a target of the coming wall: a small burst and a tick, once, as
 // the target goes.

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/AudioClip.h"
-#include "platform/Component.h"
-#include "platform/FieldList.h"
+#include "platform/assets/AudioClip.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/FieldList.h"
 
 // Shows a wall the pose got through going away at the check line: a burst where it stood and
 // a whoosh. A wall that lost the game goes without.

@@ -5,14 +5,15 @@
 #include "TestContext.h"
 #include "app/GameTypes.h"
 #include "core/LevelController.h"
-#include "platform/AssetStore.h"
-#include "platform/Collider.h"
-#include "platform/GameObject.h"
-#include "platform/MeshAsset.h"
-#include "platform/MeshRenderer.h"
-#include "platform/Objects.h"
-#include "platform/Template.h"
-#include "platform/Transform.h"
+#include "flow/LevelAssembly.h"
+#include "platform/assets/AssetStore.h"
+#include "platform/assets/MeshAsset.h"
+#include "platform/assets/Objects.h"
+#include "platform/assets/Template.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Transform.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST_F(ContentTest, EveryStageLoadsWithAShadowPerCharacter) {
     if (HasFatalFailure()) return;
     auto* level = made->GetComponent<LevelController>();
     ASSERT_NE(level, nullptr) << path;
-    level->Init();
+    LevelAssembly::Init(*level);
     EXPECT_EQ(level->playerShadows.size(), level->playerMovements.size()) << path;
     EXPECT_EQ(level->playerMovements.size(), stage >= 11 ? 2u : 1u) << path;
     EXPECT_FALSE(ctx_.log().Contains(engine::LogLevel::Warning, "does not match")) << path;
@@ -91,8 +92,8 @@ TEST_F(ContentTest, SceneryAndWallLooksAreOnlyDrawnAndWallBoxesOnlySolid) {
 
 // Whether the wall's face, seen straight on, covers the point (x, y) of the wall's own space.
 bool FaceCovers(const engine::MeshAsset& mesh, glm::vec2 p) {
-  const auto& v = mesh.data.vertices;
-  const auto& index = mesh.data.indices;
+  const auto& v = mesh.vertices;
+  const auto& index = mesh.indices;
   for (size_t i = 0; i + 2 < index.size(); i += 3) {
     const glm::vec3 a = v[index[i]].position;
     const glm::vec3 b = v[index[i + 1]].position;
@@ -167,8 +168,8 @@ TEST(MeshAssetTest, RefusesBrokenMeshesWithTheReason) {
           "indices": [0, 1, 2]})",
       mesh, error))
       << error;
-  EXPECT_EQ(mesh.data.indices.size(), 3u);
-  EXPECT_FLOAT_EQ(mesh.data.vertices[0].normal.z, 1.f);
+  EXPECT_EQ(mesh.indices.size(), 3u);
+  EXPECT_FLOAT_EQ(mesh.vertices[0].normal.z, 1.f);
   EXPECT_FLOAT_EQ(mesh.high.y, 2.f);
 }
 

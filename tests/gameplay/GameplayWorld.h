@@ -8,6 +8,11 @@
 #include "TestContext.h"
 #include "core/GameManager.h"
 #include "core/LevelController.h"
+#include "flow/GameFlow.h"
+#include "flow/UIGameplay.h"
+#include "flow/UILose.h"
+#include "flow/UIManager.h"
+#include "flow/UIWin.h"
 #include "gameplay/CoinBehaviour.h"
 #include "gameplay/PlayerHitbox.h"
 #include "gameplay/PlayerMovement.h"
@@ -17,22 +22,20 @@
 #include "gameplay/UIPointMovement.h"
 #include "gameplay/WallHitbox.h"
 #include "gameplay/WallMovement.h"
-#include "platform/Animator.h"
-#include "platform/AudioClip.h"
-#include "platform/AudioSource.h"
-#include "platform/AudioSystem.h"
-#include "platform/Button.h"
-#include "platform/Camera.h"
-#include "platform/Canvas.h"
-#include "platform/Image.h"
-#include "platform/InputSystem.h"
-#include "platform/NullAudioBackend.h"
-#include "platform/RectTransform.h"
-#include "platform/Text.h"
-#include "platform/TypeRegistry.h"
+#include "platform/animation/Animator.h"
+#include "platform/assets/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/NullAudioBackend.h"
+#include "platform/input/InputSystem.h"
+#include "platform/objects/TypeRegistry.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "presentation/AudioManager.h"
-#include "screens/UIGameplay.h"
-#include "screens/UIManager.h"
 
 namespace gameplay_testing {
 
@@ -80,6 +83,17 @@ class GameplayWorld {
     ui->set_enabled(false);
     ui->canvas = &canvas->transform();
     ui->uiGameplay = hud;
+    game->set_hud(hud);
+    game->set_screens(ui);
+    // Bare result screens, so a finished game lands on them as in the game.
+    GameObject& results =
+        ctx_->scene().CreateObject("Results", nullptr, std::make_unique<engine::RectTransform>());
+    ui->win = &MakeUi("Win", results, {540, 960}, {1080, 1920});
+    ui->uiWin = ui->win->AddComponent<UIWin>();
+    ui->lose = &MakeUi("Lose", results, {540, 960}, {1080, 1920});
+    ui->uiLose = ui->lose->AddComponent<UILose>();
+    ui->win->SetActive(false);
+    ui->lose->SetActive(false);
 
     BuildAudio();
   }
@@ -115,7 +129,7 @@ class GameplayWorld {
   // Loads the stage of `level` the way the game does and lets the loading routine finish.
   void LoadLevel(int level) {
     game->set_Level(level);
-    game->StartCoroutine(game->LoadLevel(false));
+    game->StartCoroutine(GameFlow::LoadLevel(*game));
     Frames(6);
   }
   void Play() {
