@@ -36,7 +36,7 @@ FLOOR_GAP = 0.01
 # The grid of the wall's solid boxes. Touching boxes could not share the wall's one physics
 # body, so they stand a hair apart; a finer grid would be more pieces for every step.
 FINE_CELL = 0.05
-HOLE_MARGIN = 0.16
+HOLE_MARGIN = 0.2
 TARGET_RADIUS = 0.12
 FIRST_WALL_Z = 9.0
 CHECK_Z = -0.7
