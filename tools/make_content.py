@@ -510,8 +510,9 @@ def scenery(theme, xs, lane_width, far_z):
 def stage_template(number, row, rig):
     theme = THEMES[min((number - 1) // 5, len(THEMES) - 1)]
     two = row.get("players", 1) == 2
-    xs = [-TWO_PLAYER_X, TWO_PLAYER_X] if two else [0.0]
-    width = WALL_WIDTH_TWO if two else WALL_WIDTH
+    # A row may place its characters itself (the benchmark fixtures do).
+    xs = row.get("xs") or ([-TWO_PLAYER_X, TWO_PLAYER_X] if two else [0.0])
+    width = row.get("width") or (WALL_WIDTH_TWO if two else WALL_WIDTH)
     walls = []
     z = FIRST_WALL_Z
     for i, wall in enumerate(row["walls"]):

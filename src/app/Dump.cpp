@@ -163,9 +163,13 @@ json BuildDump(engine::Engine& engine) {
   return dump;
 }
 
-bool WriteDump(const json& dump, const std::string& file, std::string& error) {
+std::string DumpText(const json& dump) {
   // Log lines quote files and paths, which need not be UTF-8; such bytes must not lose the dump.
-  std::string text = dump.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+  return dump.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+bool WriteDump(const json& dump, const std::string& file, std::string& error) {
+  const std::string text = DumpText(dump);
   std::string why;
   if (engine::AtomicFile().Write(file, text, why)) return true;
   error = "cannot write the dump to " + engine::Quote(std::filesystem::path(file)) + ": " + why;

@@ -5,8 +5,6 @@
 #include "core/GameManager.h"
 #include "core/GameplayHud.h"
 #include "core/Vexo.h"
-#include "flow/UIGameplay.h"
-#include "flow/UIManager.h"
 #include "gameplay/PlayerMovement.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Transform.h"

@@ -6,8 +6,6 @@
 #include "core/GameplayHud.h"
 #include "core/LevelController.h"
 #include "core/Vexo.h"
-#include "flow/UIGameplay.h"
-#include "flow/UIManager.h"
 #include "gameplay/PlayerMovement.h"
 #include "gameplay/PlayerShadow.h"
 #include "gameplay/WallHitbox.h"
