@@ -19,6 +19,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import stages  # noqa: E402  (the table of stages and poses)
+import wall_shape  # noqa: E402  (the openings' outlines, meshes and boxes)
 from rig import BONES, Rig, PoseError  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -32,7 +33,10 @@ WALL_DEPTH = 0.3
 CELL = 0.1
 BLOCK_GAP = 0.004
 FLOOR_GAP = 0.01
-HOLE_MARGIN = 0.16
+# The grid of the wall's solid boxes. Touching boxes could not share the wall's one physics
+# body, so they stand a hair apart; a finer grid would be more pieces for every step.
+FINE_CELL = 0.05
+HOLE_MARGIN = 0.2
 TARGET_RADIUS = 0.12
 FIRST_WALL_Z = 9.0
 CHECK_Z = -0.7
@@ -209,7 +213,7 @@ def hero_template(rig):
     poles = [node("Pole" + end, pole) for end, (_, pole) in SOLVERS.items() if pole]
 
     ragdoll_bones, joints = rig.ragdoll()
-    ragdoll = node("Ragdoll", active=False, children=[
+    ragdoll = node("Ragdoll", active=False, components=[component("RagdollKick")], children=[
         node("Rag" + name, rest[name], rotation=(0, 0, 0), components=[
             component("CapsuleCollider", center=vec(BONES[name].collider_center),
                       radius=BONES[name].radius,
@@ -307,7 +311,7 @@ def segments_cross(p, q, r, s):
     return d1 * d2 < 0 and d3 * d4 < 0
 
 
-def merge_boxes(solid, width):
+def merge_boxes(solid, width, cell=CELL):
     """Row runs of solid cells merged with identical runs above them into boxes."""
     rows = len(solid)
     runs = []
@@ -333,24 +337,32 @@ def merge_boxes(solid, width):
             open_boxes.setdefault(key, r)
     result = []
     for (c0, c1, r0, r1) in sorted(boxes, key=lambda b: (b[2], b[0])):
-        x0 = -width / 2 + c0 * CELL
-        x1 = -width / 2 + c1 * CELL
-        result.append(((x0 + x1) / 2, (r0 + r1) * CELL / 2, x1 - x0, (r1 - r0) * CELL))
+        x0 = -width / 2 + c0 * cell
+        x1 = -width / 2 + c1 * cell
+        result.append(((x0 + x1) / 2, (r0 + r1) * cell / 2, x1 - x0, (r1 - r0) * cell))
     return result
 
 
-WALL_COLOUR = [1.0, 0.62, 0.28, 1]
-RIM_COLOUR = [1.0, 0.94, 0.8, 1]
 TARGET_COLOUR = [1.0, 0.96, 0.55, 1]
 TARGET_GLOW = [1.0, 0.9, 0.35, 0.35]
-GLOW_RADIUS = 1.8 * TARGET_RADIUS
+GLOW_RADIUS = 2.6 * TARGET_RADIUS
+TARGET_DRAWN = 1.25
+# The halo breathes, so the eye finds the targets on a wall still far away.
+PULSE = {"name": "Pulse", "length": 1.2, "loop": True, "tracks": [
+    {"path": "Glow", "property": "localScale",
+     "keys": [[0, [0.8, 1, 0.8]], [0.6, [1.2, 1, 1.2]], [1.2, [0.8, 1, 0.8]]]}]}
 COIN_COLOUR = [1.0, 0.8, 0.2, 1]
 # The pale band painted round an opening, on the face the characters see.
-RIM_WIDTH = 0.1
-RIM_LIFT = 0.005
+RIM_WIDTH = 0.06
+RIM_LIFT = 0.004
+# How closely the wall's solid boxes must follow the drawn edge of an opening.
+FIT_REACH = 0.04
+
+# Every wall's mesh, by asset path, filled in as the stages are made.
+MESHES = {}
 
 
-def wall_template(name, z, figures, width):
+def wall_template(name, z, figures, width, mesh_path, colours):
     """figures: list of (x offset, posed rig) for the characters this wall must let through."""
     capsules = []
     targets = []
@@ -361,36 +373,37 @@ def wall_template(name, z, figures, width):
         for kind, point in posed.targets():
             targets.append(("Target" + kind + suffix, point[0] + x, point[1]))
 
-    def grown(margin):
-        return solid_cells([(a, b, r + margin) for a, b, r in capsules], width, WALL_HEIGHT)
-    solid = grown(HOLE_MARGIN)
-    boxes = merge_boxes(solid, width)
-    # Two characters' openings sit close together and their lit inner edges already show them
-    # from the camera; rims there would be twice the pieces on the stages that cost the most.
-    rim = []
-    if len(figures) == 1:
-        clear_of_rim = grown(HOLE_MARGIN + RIM_WIDTH)
-        rim = merge_boxes([[s and not c for s, c in zip(row, far)]
-                           for row, far in zip(solid, clear_of_rim)], width)
-    # The wall faces the characters: its forward is -Z, so local x runs the other way.
-    # Blocks stop a hair short of each other and of the floor: touching pieces would keep
-    # the physics busy with contacts that mean nothing.
-    parts = [node("Block%d" % i, (-cx, cy + FLOOR_GAP, 0), tag="Wall", components=[
-        component("BoxCollider", size=vec((w - BLOCK_GAP, h - BLOCK_GAP, WALL_DEPTH))),
-        # Drawn without the gaps, so the wall reads as one slab.
-        component("MeshRenderer", color=WALL_COLOUR, center=[0, -FLOOR_GAP, 0],
-                  size=vec((w, h, WALL_DEPTH)))])
-        for i, (cx, cy, w, h) in enumerate(boxes)]
-    # Only drawn, a hair proud of the wall's front (its local +z faces the characters), as
-    # flat quads turned to face them: there are many, and a box costs six times the corners.
-    rims = [node("Rim%d" % i, (-cx, cy, WALL_DEPTH / 2 + RIM_LIFT), rotation=(0, 180, 0),
-                 components=[component("MeshRenderer", mesh="quad", color=RIM_COLOUR,
-                                       size=vec((w, h, 1)))])
-            for i, (cx, cy, w, h) in enumerate(rim)]
+    shape = wall_shape.WallShape(capsules, width, WALL_HEIGHT, HOLE_MARGIN, RIM_WIDTH)
+    MESHES[mesh_path] = wall_shape.slab_mesh(shape, WALL_DEPTH)
+    MESHES[mesh_path + "Rim"] = wall_shape.rim_mesh(shape, WALL_DEPTH, RIM_LIFT)
+    # The solid part in boxes of a fine grid, each cell solid when the drawn wall covers its
+    # middle, so that what strikes the body is what the wall shows to within half a cell.
+    boxes = [(cx, cy + FLOOR_GAP, 0.0, w - BLOCK_GAP, h - BLOCK_GAP)
+             for cx, cy, w, h in merge_boxes(wall_shape.solid_grid(shape, FINE_CELL), width,
+                                             FINE_CELL)]
+    bad = wall_shape.misfits(shape, boxes, FIT_REACH, FLOOR_GAP)
+    if bad:
+        raise SystemExit("%s: its boxes stray from the drawn edge, e.g. %s at (%.3f, %.3f)" %
+                         (mesh_path, bad[0][0], bad[0][1][0], bad[0][1][1]))
+    # The wall faces the characters: its forward is -Z, so local x runs the other way, and so
+    # does a turn about z. Pieces stop a hair short of the floor: touching it would keep the
+    # physics busy with contacts that mean nothing.
+    parts = [node("Block%d" % i, (-cx, cy, 0), rotation=(0, 0, -deg) if deg else None,
+                  tag="Wall", components=[
+                      component("BoxCollider", size=vec((w, h, WALL_DEPTH)))])
+             for i, (cx, cy, deg, w, h) in enumerate(boxes)]
+    looks = [node("Slab", components=[component("MeshRenderer", shape="@" + mesh_path,
+                                                color=colours["wall"])]),
+             node("Rim", components=[component("MeshRenderer", shape="@" + mesh_path + "Rim",
+                                               color=colours["rim"], lit=False)])]
     hits = [node(target, (-tx, ty, 0), components=[
         component("SphereCollider", isTrigger=True, radius=TARGET_RADIUS),
         component("WallHitbox"),
-        component("MeshRenderer", fitCollider=True, color=TARGET_COLOUR, lit=False)],
+        component("TargetPop", sound="@Audio/SFX/Pop"),
+        # Drawn a little larger than the volume it stands for, so it reads from the start.
+        component("MeshRenderer", fitCollider=True, color=TARGET_COLOUR, lit=False,
+                  size=[TARGET_DRAWN] * 3),
+        component("Animator", defaultState="Pulse", states=[PULSE])],
         # The halo is a flat disc turned to the camera: see-through pieces are drawn one by one,
         # and as balls they were among the dearest things in the frame for software GL.
         children=[node("Glow", rotation=(90, 0, 0), components=[component(
@@ -399,9 +412,11 @@ def wall_template(name, z, figures, width):
         for target, tx, ty in targets]
     return node(name, (0, 0, z), rotation=(0, 180, 0), components=[
         component("WallMovement"),
+        # After the mover: it has judged the pose by the time this one hears the check line.
+        component("WallPass", sound="@Audio/SFX/Pass"),
         # Meets the stage's check line once per pass, high above anything it could touch.
         component("BoxCollider", center=[0, WALL_HEIGHT - 0.1, 0], size=[0.2, 0.1, 0.1])],
-        children=parts + rims + hits)
+        children=looks + parts + hits)
 
 
 # ----------------------------------------------------------------------------- scenery
@@ -413,16 +428,19 @@ THEMES = [
         "ground": [0.5, 0.74, 0.42, 1], "lane": [0.58, 0.81, 0.48, 1],
         "line": [0.95, 0.98, 0.88, 1], "side": [0.84, 0.83, 0.76, 1],
         "trim": [0.98, 0.97, 0.93, 1], "stand": [0.72, 0.9, 0.6, 1],
+        "wall": [1.0, 0.6, 0.26, 1], "rim": [1.0, 0.93, 0.78, 1],
     },
     {  # dunes in the afternoon
         "ground": [0.9, 0.8, 0.6, 1], "lane": [0.95, 0.87, 0.7, 1],
         "line": [1.0, 0.98, 0.92, 1], "side": [0.55, 0.62, 0.8, 1],
         "trim": [0.96, 0.95, 0.9, 1], "stand": [1.0, 0.95, 0.8, 1],
+        "wall": [0.2, 0.62, 0.72, 1], "rim": [0.88, 1.0, 0.98, 1],
     },
     {  # a lilac evening, for two characters
         "ground": [0.6, 0.58, 0.8, 1], "lane": [0.68, 0.66, 0.86, 1],
         "line": [0.97, 0.95, 1.0, 1], "side": [0.4, 0.4, 0.6, 1],
         "trim": [1.0, 0.78, 0.4, 1], "stand": [0.82, 0.8, 0.96, 1],
+        "wall": [0.86, 0.3, 0.5, 1], "rim": [1.0, 0.86, 0.55, 1],
     },
 ]
 
@@ -451,8 +469,7 @@ def flat(name, x, z, top, size_x, size_z, colour):
                   size=vec((size_x / 10, 1, size_z / 10)))])
 
 
-def scenery(number, xs, lane_width, far_z):
-    theme = THEMES[min((number - 1) // 5, len(THEMES) - 1)]
+def scenery(theme, xs, lane_width, far_z):
     length = far_z - LANE_BACK
     middle = (far_z + LANE_BACK) / 2
     # The ground is laid round the lane, not under it: software GL pays for every layer.
@@ -491,6 +508,7 @@ def scenery(number, xs, lane_width, far_z):
 
 
 def stage_template(number, row, rig):
+    theme = THEMES[min((number - 1) // 5, len(THEMES) - 1)]
     two = row.get("players", 1) == 2
     # A row may place its characters itself (the benchmark fixtures do).
     xs = row.get("xs") or ([-TWO_PLAYER_X, TWO_PLAYER_X] if two else [0.0])
@@ -505,7 +523,8 @@ def stage_template(number, row, rig):
                 figures.append((x, rig.pose(stages.POSES[pose_name])))
             except PoseError as e:
                 raise SystemExit("stage %d wall %d pose %s: %s" % (number, i + 1, pose_name, e))
-        walls.append(wall_template("Wall%d" % (i + 1), z, figures, width))
+        walls.append(wall_template("Wall%d" % (i + 1), z, figures, width,
+                                   "Meshes/Stage%d/Wall%d" % (number, i + 1), theme))
         z += row["spacing"]
     heroes = [{"use": "Prefabs/Characters/Hero", "name": "Hero%d" % (i + 1),
                "transform": {"position": vec((x, 0, 0))}} for i, x in enumerate(xs)]
@@ -531,7 +550,7 @@ def stage_template(number, row, rig):
     return node("Stage%d" % number, components=[component("LevelController"), controller],
                 # The scenery comes last so that it is drawn after what stands in front of it.
                 children=[floor, check] + heroes + [node("Walls", children=walls)] + coins +
-                [scenery(number, xs, width, far_z)])
+                [scenery(theme, xs, width, far_z)])
 
 
 # ----------------------------------------------------------------------------- output
@@ -546,7 +565,10 @@ def outputs():
     for number, row in enumerate(stages.STAGES, start=1):
         path = os.path.join(ASSETS, "Prefabs", "Stages", "Stage%d.json" % number)
         files[path] = stage_template(number, row, rig)
-    return {path: render(obj) for path, obj in files.items()}
+    out = {path: render(obj) for path, obj in files.items()}
+    for path, mesh in MESHES.items():
+        out[os.path.join(ASSETS, path + ".json")] = json.dumps(mesh, separators=(",", ":")) + "\n"
+    return out
 
 
 def main():

@@ -183,6 +183,31 @@ def confetti():
     return normalized(out, 0.7)
 
 
+def passed():
+    """A wall gone by: a soft rising whoosh under a bright two-note chime."""
+    rng = Noise(0x9A55)
+    out = silence(0.6)
+    n = int(round(0.45 * RATE))
+    low = 0.0
+    whoosh = []
+    for i in range(n):
+        low = low * 0.8 + rng.white() * 0.2
+        swell = math.sin(math.pi * i / n)
+        whoosh.append(low * swell * swell)
+    mix(out, whoosh, 0.0, gain=0.8)
+    bright = ((1, 1.0), (2, 0.2))
+    mix(out, tone(note("G5"), 0.18, decay=14.0, harmonics=bright), 0.12, gain=0.5)
+    mix(out, tone(note("D6"), 0.3, decay=10.0, harmonics=bright), 0.2, gain=0.5)
+    return normalized(out, 0.7)
+
+
+def pop():
+    """A target filled: a short, high pluck."""
+    out = silence(0.12)
+    mix(out, tone(note("A6"), 0.1, attack=0.001, decay=45.0, sweep_to=note("E7")), 0.0)
+    return normalized(out, 0.55)
+
+
 def bgm():
     """A calm eight-bar loop in C, 24 s; tails wrap so the loop has no seam."""
     beat = 0.75  # 80 beats per minute
@@ -217,6 +242,8 @@ CLIPS = {
     "Audio/SFX/Hit": hit,
     "Audio/SFX/Complete": complete,
     "Audio/SFX/Confetti": confetti,
+    "Audio/SFX/Pass": passed,
+    "Audio/SFX/Pop": pop,
     "Audio/BGM/BGM": bgm,
 }
 

@@ -8,6 +8,7 @@
 #include "flow/UIManager.h"
 #include "gameplay/PlayerMovement.h"
 #include "gameplay/StageMovement.h"
+#include "platform/assets/AssetStore.h"
 #include "platform/assets/JsonText.h"
 #include "platform/assets/Objects.h"
 #include "platform/audio/AudioSource.h"
@@ -18,6 +19,8 @@
 #include "platform/objects/Quote.h"
 #include "platform/persistence/AtomicFile.h"
 #include "platform/persistence/PrefsStore.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/TextMetrics.h"
 #include "platform/ui/WidgetInfo.h"
 #include "presentation/AudioManager.h"
 
@@ -70,13 +73,21 @@ json ScreensJson(const UIManager* ui) {
   return screens;
 }
 
-json WidgetsJson() {
+json WidgetsJson(engine::Engine& engine) {
   json widgets = json::array();
-  for (const engine::WidgetInfo& w : engine::CollectVisibleWidgets()) {
+  // The same font the window draws with, so the texts' ink is where the window puts it.
+  std::string error;
+  std::unique_ptr<engine::TextMetrics> metrics =
+      engine::TextMetrics::Open(engine::Renderer::DefaultFonts(engine.assets().root()), error);
+  const engine::TextFit::Measure measure = [&metrics](std::string_view text, int pixels, int wrap) {
+    return metrics->BlockSize(text, pixels, wrap);
+  };
+  for (const engine::WidgetInfo& w : engine::CollectVisibleWidgets(metrics ? &measure : nullptr)) {
     json entry = {{"path", w.path},
                   {"kind", w.kind},
                   {"rect", {w.rect.x, w.rect.y, w.rect.width, w.rect.height}}};
     if (w.text) entry["text"] = *w.text;
+    if (w.ink) entry["ink"] = {w.ink->x, w.ink->y, w.ink->width, w.ink->height};
     if (w.on) entry["on"] = *w.on;
     if (w.value) entry["value"] = *w.value;
     if (w.interactable) entry["interactable"] = *w.interactable;
@@ -141,7 +152,7 @@ json BuildDump(engine::Engine& engine) {
   UIManager* ui = engine::FindObjectOfType<UIManager>();
   dump["uiState"] = ui ? std::string(UIStateName(ui->currState)) : std::string("MENU");
   dump["screens"] = ScreensJson(ui);
-  dump["widgets"] = WidgetsJson();
+  dump["widgets"] = WidgetsJson(engine);
   dump["game"] = GameJson(engine::FindObjectOfType<GameManager>());
   dump["record"] = RecordJson(engine);
   dump["audio"] = AudioJson(engine);

@@ -18,10 +18,13 @@
 #include "gameplay/PlayerMovement.h"
 #include "gameplay/PlayerShadow.h"
 #include "gameplay/PointMovement.h"
+#include "gameplay/RagdollKick.h"
 #include "gameplay/StageMovement.h"
+#include "gameplay/TargetPop.h"
 #include "gameplay/UIPointMovement.h"
 #include "gameplay/WallHitbox.h"
 #include "gameplay/WallMovement.h"
+#include "gameplay/WallPass.h"
 #include "platform/objects/TypeRegistry.h"
 #include "presentation/AudioManager.h"
 #include "presentation/ParticleManager.h"
@@ -39,7 +42,10 @@ void RegisterGameTypes(engine::TypeRegistry& types) {
   types.Register<PlayerMovement>("PlayerMovement");
   types.Register<PlayerShadow>("PlayerShadow");
   types.Register<PointMovement>("PointMovement");
+  types.Register<RagdollKick>("RagdollKick");
   types.Register<StageMovement>("StageMovement");
+  types.Register<TargetPop>("TargetPop");
+  types.Register<WallPass>("WallPass");
   types.Register<UIGameplay>("UIGameplay");
   types.Register<UILeave>("UILeave");
   types.Register<UILoading>("UILoading");

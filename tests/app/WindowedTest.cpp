@@ -209,12 +209,14 @@ TEST_F(WindowedTest, PlayShowsTheStageTheHeroAndTheMarkers) {
   // Ground below the horizon, sky above.
   EXPECT_GT(shot_.Share([](glm::vec3 p) { return p.y > p.x && p.y > p.z; }, 0, 0, 540, 300), 0.8);
   EXPECT_GT(shot_.Share([](glm::vec3 p) { return p.z > p.x + 0.2f; }, 0, 700, 540, 150), 0.8);
-  // The wall on its way, the hero's shirt, and the white drag markers over the hero.
+  // The wall on its way, the hero's shirt, and the drag markers over the hero: rings in their
+  // limbs' colours (the right hand's cyan, the head's pink).
   EXPECT_GT(shot_.Share(WallLike), 0.05);
   EXPECT_GT(shot_.Share([](glm::vec3 p) { return p.z > 0.5f && p.z > p.x + 0.4f && p.y < 0.7f; },
                         200, 300, 140, 300),
             0.02);
-  EXPECT_GT(shot_.Share(Near({1, 1, 1}, 0.12f), 200, 300, 140, 300), 0.05);
+  EXPECT_GT(shot_.Share(Near({0.25f, 0.85f, 1.f}, 0.15f), 200, 300, 140, 300), 0.002);
+  EXPECT_GT(shot_.Share(Near({1.f, 0.45f, 0.75f}, 0.15f), 200, 300, 140, 300), 0.002);
 }
 
 TEST_F(WindowedTest, AWallCloseToTheHeroFillsMuchOfTheFrame) {

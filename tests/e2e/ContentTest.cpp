@@ -7,9 +7,11 @@
 #include "core/LevelController.h"
 #include "flow/LevelAssembly.h"
 #include "platform/assets/AssetStore.h"
+#include "platform/assets/MeshAsset.h"
 #include "platform/assets/Objects.h"
 #include "platform/assets/Template.h"
 #include "platform/objects/GameObject.h"
+#include "platform/objects/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
 
@@ -52,9 +54,10 @@ TEST_F(ContentTest, EveryStageLoadsWithAShadowPerCharacter) {
   }
 }
 
-// What surrounds the lane and the pale rims round the openings are only drawn: a collider there
-// would cost every physics step and could catch a wall or a falling body.
-TEST_F(ContentTest, SceneryAndRimsAreOnlyDrawn) {
+// What surrounds the lane and each wall's slab and rim are only drawn: a collider there would
+// cost every physics step and could catch a wall or a falling body. The wall's solid boxes are
+// not drawn: the slab is one mesh, with no seams between pieces.
+TEST_F(ContentTest, SceneryAndWallLooksAreOnlyDrawnAndWallBoxesOnlySolid) {
   for (int stage = 1; stage <= 15; ++stage) {
     const std::string path = "Prefabs/Stages/Stage" + std::to_string(stage);
     engine::GameObject* made = nullptr;
@@ -64,17 +67,110 @@ TEST_F(ContentTest, SceneryAndRimsAreOnlyDrawn) {
     ASSERT_NE(scenery, nullptr) << path;
     EXPECT_GT(scenery->GetComponentsInChildren<engine::MeshRenderer>(true).size(), 10u) << path;
     EXPECT_TRUE(scenery->GetComponentsInChildren<engine::Collider>(true).empty()) << path;
-    int rims = 0;
-    for (auto* renderer : made->GetComponentsInChildren<engine::MeshRenderer>(true)) {
-      engine::GameObject& object = renderer->gameObject();
-      if (object.name().rfind("Rim", 0) != 0) continue;
-      ++rims;
-      EXPECT_EQ(object.GetComponent<engine::Collider>(), nullptr) << path << " " << object.name();
+    engine::GameObject* walls = made->Find("Walls");
+    ASSERT_NE(walls, nullptr) << path;
+    for (size_t i = 0; i < walls->childCount(); ++i) {
+      engine::GameObject& wall = *walls->child(i);
+      for (const char* look : {"Slab", "Rim"}) {
+        engine::GameObject* part = wall.Find(look);
+        ASSERT_NE(part, nullptr) << path << " " << wall.name() << " " << look;
+        auto* renderer = part->GetComponent<engine::MeshRenderer>();
+        ASSERT_NE(renderer, nullptr) << path << " " << wall.name() << " " << look;
+        EXPECT_NE(renderer->shape, nullptr) << path << " " << wall.name() << " " << look;
+        EXPECT_EQ(part->GetComponent<engine::Collider>(), nullptr) << path << " " << look;
+      }
+      for (size_t k = 0; k < wall.childCount(); ++k) {
+        engine::GameObject& block = *wall.child(k);
+        if (block.tag() != "Wall") continue;
+        EXPECT_NE(block.GetComponent<engine::Collider>(), nullptr) << path << " " << block.name();
+        EXPECT_EQ(block.GetComponent<engine::MeshRenderer>(), nullptr) << path << block.name();
+      }
     }
-    // The openings of two characters go without.
-    EXPECT_EQ(rims > 0, stage <= 10) << path;
     ctx_.scene().DestroyImmediate(made);
   }
+}
+
+// Whether the wall's face, seen straight on, covers the point (x, y) of the wall's own space.
+bool FaceCovers(const engine::MeshAsset& mesh, glm::vec2 p) {
+  const auto& v = mesh.vertices;
+  const auto& index = mesh.indices;
+  for (size_t i = 0; i + 2 < index.size(); i += 3) {
+    const glm::vec3 a = v[index[i]].position;
+    const glm::vec3 b = v[index[i + 1]].position;
+    const glm::vec3 c = v[index[i + 2]].position;
+    if (v[index[i]].normal.z < 0.9f) continue;  // the cut faces, not the face
+    auto side = [&](glm::vec3 s, glm::vec3 t) {
+      return (t.x - s.x) * (p.y - s.y) - (t.y - s.y) * (p.x - s.x);
+    };
+    const float d0 = side(a, b);
+    const float d1 = side(b, c);
+    const float d2 = side(c, a);
+    if ((d0 >= 0 && d1 >= 0 && d2 >= 0) || (d0 <= 0 && d1 <= 0 && d2 <= 0)) return true;
+  }
+  return false;
+}
+
+// The slab has real openings: where a target sits the face is cut away, while the wall's top
+// corners are covered; the solid boxes never stand where a target is.
+TEST_F(ContentTest, EveryWallIsCutThroughAtItsTargets) {
+  for (int stage = 1; stage <= 15; ++stage) {
+    const std::string path = "Prefabs/Stages/Stage" + std::to_string(stage);
+    engine::GameObject* made = nullptr;
+    Spawn(path, made);
+    if (HasFatalFailure()) return;
+    engine::GameObject* walls = made->Find("Walls");
+    ASSERT_NE(walls, nullptr) << path;
+    for (size_t i = 0; i < walls->childCount(); ++i) {
+      engine::GameObject& wall = *walls->child(i);
+      const auto& slab = wall.Find("Slab")->GetComponent<engine::MeshRenderer>()->shape;
+      ASSERT_NE(slab, nullptr) << path;
+      const glm::vec3 high = slab->high;
+      EXPECT_TRUE(FaceCovers(*slab, {high.x - 0.05f, high.y - 0.05f})) << path << wall.name();
+      EXPECT_TRUE(FaceCovers(*slab, {-high.x + 0.05f, high.y - 0.05f})) << path << wall.name();
+      int targets = 0;
+      for (size_t k = 0; k < wall.childCount(); ++k) {
+        engine::GameObject& target = *wall.child(k);
+        if (target.name().rfind("Target", 0) != 0) continue;
+        ++targets;
+        const glm::vec3 at = target.transform().localPosition();
+        EXPECT_FALSE(FaceCovers(*slab, {at.x, at.y}))
+            << path << " " << wall.name() << " " << target.name();
+      }
+      EXPECT_GE(targets, 5) << path << " " << wall.name();
+    }
+    ctx_.scene().DestroyImmediate(made);
+  }
+}
+
+// A mesh file that is no mesh says what is wrong with it.
+TEST(MeshAssetTest, RefusesBrokenMeshesWithTheReason) {
+  const struct {
+    const char* text;
+    const char* says;
+  } cases[] = {
+      {"[1, 2]", "JSON object"},
+      {R"({"positions": [0, 0], "normals": [0, 0], "indices": []})", "three a corner"},
+      {R"({"positions": [0, 0, 0], "normals": [0, 0, 1], "indices": [0, 0, 1]})", "no corner"},
+      {R"({"positions": [0, 0, 0], "normals": [0, 0, 1, 0, 0, 1], "indices": []})", "differ"},
+      {R"({"positions": [0, 0, "x"], "normals": [0, 0, 1], "indices": []})", "finite"},
+      {R"({"positions": [0, 0, 0], "normals": [0, 0, 1], "indices": [0, 0]})", "three a tri"},
+  };
+  for (const auto& c : cases) {
+    engine::MeshAsset mesh;
+    std::string error;
+    EXPECT_FALSE(engine::MeshAsset::Parse(c.text, mesh, error)) << c.text;
+    EXPECT_NE(error.find(c.says), std::string::npos) << c.text << ": " << error;
+  }
+  engine::MeshAsset mesh;
+  std::string error;
+  ASSERT_TRUE(engine::MeshAsset::Parse(
+      R"({"positions": [0, 0, 0, 1, 0, 0, 0, 2, 0], "normals": [0, 0, 2, 0, 0, 1, 0, 0, 1],
+          "indices": [0, 1, 2]})",
+      mesh, error))
+      << error;
+  EXPECT_EQ(mesh.indices.size(), 3u);
+  EXPECT_FLOAT_EQ(mesh.vertices[0].normal.z, 1.f);
+  EXPECT_FLOAT_EQ(mesh.high.y, 2.f);
 }
 
 }  // namespace

@@ -18,10 +18,13 @@
 #include "gameplay/PlayerMovement.h"
 #include "gameplay/PlayerShadow.h"
 #include "gameplay/PointMovement.h"
+#include "gameplay/RagdollKick.h"
 #include "gameplay/StageMovement.h"
+#include "gameplay/TargetPop.h"
 #include "gameplay/UIPointMovement.h"
 #include "gameplay/WallHitbox.h"
 #include "gameplay/WallMovement.h"
+#include "gameplay/WallPass.h"
 #include "platform/animation/Animator.h"
 #include "platform/assets/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -119,11 +122,14 @@ class GameplayWorld {
     types.Register<PlayerMovement>("PlayerMovement");
     types.Register<PlayerShadow>("PlayerShadow");
     types.Register<PointMovement>("PointMovement");
+    types.Register<RagdollKick>("RagdollKick");
     types.Register<StageMovement>("StageMovement");
+    types.Register<TargetPop>("TargetPop");
     types.Register<UIGameplay>("UIGameplay");
     types.Register<UIPointMovement>("UIPointMovement");
     types.Register<WallHitbox>("WallHitbox");
     types.Register<WallMovement>("WallMovement");
+    types.Register<WallPass>("WallPass");
   }
 
   // Loads the stage of `level` the way the game does and lets the loading routine finish.

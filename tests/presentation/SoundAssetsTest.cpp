@@ -25,7 +25,8 @@ const std::vector<ClipCase> kClips = {
     {"Audio/SFX/Accept", 0.05, 0.3},  {"Audio/SFX/Decline", 0.05, 0.4},
     {"Audio/SFX/Win", 0.8, 1.5},      {"Audio/SFX/Lose", 0.8, 1.5},
     {"Audio/SFX/Hit", 0.1, 0.6},      {"Audio/SFX/Complete", 0.5, 1.5},
-    {"Audio/SFX/Confetti", 0.5, 1.5}, {"Audio/BGM/BGM", 20.0, 30.0},
+    {"Audio/SFX/Confetti", 0.5, 1.5}, {"Audio/SFX/Pass", 0.3, 1.0},
+    {"Audio/SFX/Pop", 0.05, 0.3},     {"Audio/BGM/BGM", 20.0, 30.0},
 };
 
 TEST(SoundAssets, EveryClipLoadsAsShortAudibleMonoAt22050) {

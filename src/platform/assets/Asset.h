@@ -4,7 +4,7 @@
 
 namespace engine {
 
-enum class AssetKind { Template, AudioClip, Image };
+enum class AssetKind { Template, AudioClip, Image, Mesh };
 
 std::string_view AssetKindName(AssetKind kind);
 

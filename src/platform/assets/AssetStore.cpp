@@ -6,6 +6,7 @@
 
 #include "platform/assets/AudioClip.h"
 #include "platform/assets/JsonText.h"
+#include "platform/assets/MeshAsset.h"
 #include "platform/assets/Template.h"
 #include "platform/assets/TemplateBuilder.h"
 #include "platform/assets/WavDecoder.h"
@@ -21,6 +22,8 @@ std::string_view AssetKindName(AssetKind kind) {
       return "audio clip";
     case AssetKind::Image:
       return "image";
+    case AssetKind::Mesh:
+      return "mesh";
   }
   return "asset";
 }
@@ -117,6 +120,11 @@ AssetStore::Entry AssetStore::Read(const std::string& path, AssetKind kind) {
     if (!std::filesystem::exists(file, ec)) return {};
     return ReadClip(path, file);
   }
+  if (kind == AssetKind::Mesh) {
+    std::filesystem::path file = root_ / (path + ".json");
+    if (!std::filesystem::exists(file, ec)) return {};
+    return ReadMesh(path, file);
+  }
   return {nullptr, path + ": " + std::string(AssetKindName(kind)) + " assets are not loaded here"};
 }
 
@@ -176,6 +184,16 @@ AssetStore::Entry AssetStore::ReadClip(const std::string& path, const std::files
   clip->set_path(path);
   clip->name = path;
   return {clip, ""};
+}
+
+AssetStore::Entry AssetStore::ReadMesh(const std::string& path, const std::filesystem::path& file) {
+  std::string bytes;
+  std::string error;
+  if (!ReadFile(file, bytes, error)) return {nullptr, error};
+  auto mesh = std::make_shared<MeshAsset>();
+  if (!MeshAsset::Parse(bytes, *mesh, error)) return {nullptr, path + ".json: " + error};
+  mesh->set_path(path);
+  return {mesh, ""};
 }
 
 }  // namespace engine

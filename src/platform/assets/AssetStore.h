@@ -51,6 +51,7 @@ class AssetStore {
   Entry Read(const std::string& path, AssetKind kind);
   Entry ReadTemplate(const std::string& path, const std::filesystem::path& file);
   Entry ReadClip(const std::string& path, const std::filesystem::path& file);
+  Entry ReadMesh(const std::string& path, const std::filesystem::path& file);
   bool ReadFile(const std::filesystem::path& file, std::string& bytes, std::string& error) const;
 
   Log& log_;

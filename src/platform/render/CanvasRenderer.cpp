@@ -12,12 +12,13 @@
 #include "platform/render/PngFile.h"
 #include "platform/render/ShaderSources.h"
 #include "platform/render/TextCache.h"
-#include "platform/render/TextLayout.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/SpriteShape.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextFit.h"
+#include "platform/ui/TextLayout.h"
 
 namespace engine {
 namespace {
@@ -25,6 +26,7 @@ namespace {
 constexpr size_t kMaxQuads = 4096;
 constexpr float kTextMode = 7.f;
 constexpr float kImageMode = 8.f;
+const glm::vec3 kOutline(0.06f, 0.07f, 0.16f);
 
 // The star and the arrow only go into a second program: software GL pays for every branch a
 // shader has, taken or not.
@@ -186,17 +188,28 @@ void CanvasRenderer::AddText(const Text& text, const glm::mat4& toScreen, const 
   if (!text_ || text.text.empty() || !(text.color.w > 0.f) || !(canvasScale > 0.f)) return;
   // Drawn at the canvas's scale, not the object's: a text that grows and shrinks in an
   // animation keeps one texture.
-  const int pixels = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * canvasScale));
-  const int wrap = static_cast<int>(std::floor(std::max(rect.width, 0.f) * canvasScale));
-  if (pixels <= 0) return;
-  const TextCache::Entry* entry = text_->Get(text.text, pixels, wrap, text.alignment);
+  const TextFit::Fitted fit = TextFit::Fit(
+      text, rect, canvasScale,
+      [this](std::string_view s, int pixels, int wrap) { return text_->Measure(s, pixels, wrap); });
+  if (fit.pixels <= 0) return;
+  const TextCache::Entry* entry = text_->Get(text.text, fit.pixels, fit.wrap, text.alignment);
   if (!entry) return;
   ++stats_.texts;
-  const float w = static_cast<float>(entry->size.x) / canvasScale;
-  const float h = static_cast<float>(entry->size.y) / canvasScale;
-  const Rect block{rect.x + TextLayout::LineOffset(text.alignment, w, rect.width),
-                   rect.y + TextLayout::BlockOffset(text.alignment, h, rect.height), w, h};
-  AddQuad(toScreen, block, glm::clamp(text.color, 0.f, 1.f), kTextMode, entry->texture, true);
+  const glm::vec4 color = glm::clamp(text.color, 0.f, 1.f);
+  const Rect& block = fit.block;
+  // Light text gets a dark outline, so it reads on sky, wall and ground alike.
+  const float light = 0.2126f * color.x + 0.7152f * color.y + 0.0722f * color.z;
+  if (light > 0.5f) {
+    const float width = std::max(1.5f, static_cast<float>(fit.pixels) * 0.06f) / canvasScale;
+    const glm::vec4 ink(kOutline, color.w * 0.9f);
+    const glm::vec2 ways[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+    for (glm::vec2 way : ways) {
+      const Rect shifted{block.x + way.x * width, block.y + way.y * width, block.width,
+                         block.height};
+      AddQuad(toScreen, shifted, ink, kTextMode, entry->texture, true);
+    }
+  }
+  AddQuad(toScreen, block, color, kTextMode, entry->texture, true);
 }
 
 void CanvasRenderer::AddQuad(const glm::mat4& toScreen, const Rect& rect, const glm::vec4& color,

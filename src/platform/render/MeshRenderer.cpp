@@ -92,6 +92,7 @@ bool MeshRenderer::Place(Placement& out) const {
     return true;
   }
   out.mesh = mesh;
+  out.shape = shape.get();
   out.model = glm::scale(glm::translate(transform().localToWorld(), center), size);
   return true;
 }

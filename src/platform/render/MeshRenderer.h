@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <memory>
 #include <vector>
 
+#include "platform/assets/MeshAsset.h"
 #include "platform/objects/Component.h"
 #include "platform/objects/FieldList.h"
 #include "platform/render/PrimitiveMesh.h"
@@ -12,10 +14,12 @@ namespace engine {
 
 // Draws one of the built-in meshes at its object in a flat or lit colour. With fitCollider it
 // draws its object's Box, Sphere or Capsule collider instead, at that collider's place and size,
-// so a body and its picture never disagree. A colour with alpha below 1 is transparent.
+// so a body and its picture never disagree. With a shape it draws that mesh asset instead,
+// placed like a built-in mesh. A colour with alpha below 1 is transparent.
 class MeshRenderer : public Component {
  public:
   PrimitiveMesh mesh = PrimitiveMesh::Box;
+  std::shared_ptr<const MeshAsset> shape;
   glm::vec4 color{1.f};
   bool lit = true;
   // Puts a soft round shadow on the floor below it.
@@ -31,6 +35,7 @@ class MeshRenderer : public Component {
     PrimitiveMesh mesh = PrimitiveMesh::Box;
     // Length of a capsule's straight middle in diameters (see BuildCapsule).
     float capsuleStraight = 1.f;
+    const MeshAsset* shape = nullptr;
     glm::mat4 model{1.f};
   };
 
@@ -45,6 +50,7 @@ class MeshRenderer : public Component {
 
   static void Reflect(FieldList<MeshRenderer>& f) {
     f.Field("mesh", &MeshRenderer::mesh)
+        .Field("shape", &MeshRenderer::shape)
         .Field("color", &MeshRenderer::color)
         .Field("lit", &MeshRenderer::lit)
         .Field("castShadow", &MeshRenderer::castShadow)

@@ -29,6 +29,8 @@ constexpr size_t kMaxParticleQuads = 10000;
 constexpr float kCapsuleStep = 0.05f;
 // Round meshes smaller than this on screen (radius, pixels) are drawn with fewer sides.
 constexpr float kCoarseBelowPixels = 10.f;
+// Mesh assets uploaded before those no longer in use are let go (a stage has a few dozen).
+constexpr size_t kKeptShapes = 48;
 
 const glm::vec3 kSkyTop(0.42f, 0.68f, 0.95f);
 const glm::vec3 kSkyHorizon(0.80f, 0.89f, 0.97f);
@@ -72,7 +74,7 @@ bool Finite(const glm::mat4& m) {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer() = default;
+SceneRenderer::SceneRenderer() : shapes_(kInstanceAttribute, kInstanceAttributes) {}
 
 SceneRenderer::~SceneRenderer() {
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
@@ -190,6 +192,7 @@ glm::vec3 SceneRenderer::LightDirection(const Light* light) {
 }
 
 void SceneRenderer::Collect(const glm::mat4& view, float focalPixels) {
+  if (shapes_.size() > kKeptShapes) shapes_.Prune();
   instances_.clear();
   opaque_.clear();
   transparent_.clear();
@@ -199,15 +202,18 @@ void SceneRenderer::Collect(const glm::mat4& view, float focalPixels) {
     if (!r->isActiveAndEnabled() || !(r->color.w > 0.f)) continue;
     if (!r->Place(place) || !Finite(place.model)) continue;
     const glm::vec3 half =
-        WorldHalfExtents(place.model, HalfExtents(place.mesh, place.capsuleStraight));
+        place.shape ? WorldHalfExtents(place.model, (place.shape->high - place.shape->low) * 0.5f)
+                    : WorldHalfExtents(place.model, HalfExtents(place.mesh, place.capsuleStraight));
     const float depth = -(view * place.model[3]).z;
-    const bool round = place.mesh == PrimitiveMesh::Sphere ||
-                       place.mesh == PrimitiveMesh::Capsule ||
-                       place.mesh == PrimitiveMesh::Cylinder;
+    const bool round = !place.shape && (place.mesh == PrimitiveMesh::Sphere ||
+                                        place.mesh == PrimitiveMesh::Capsule ||
+                                        place.mesh == PrimitiveMesh::Cylinder);
     const bool coarse =
         round && depth > 0.f &&
         std::max({half.x, half.y, half.z}) * focalPixels < kCoarseBelowPixels * depth;
-    const GpuMesh& mesh = Mesh(place.mesh, place.capsuleStraight, coarse);
+    const GpuMesh& mesh =
+        place.shape ? shapes_.Get(r->shape) : Mesh(place.mesh, place.capsuleStraight, coarse);
+    if (mesh.empty()) continue;
     Instance instance;
     instance.model = place.model;
     const glm::mat3 normal = glm::inverseTranspose(glm::mat3(place.model));

@@ -11,6 +11,7 @@
 #include "platform/render/GpuMesh.h"
 #include "platform/render/PrimitiveMesh.h"
 #include "platform/render/ShaderProgram.h"
+#include "platform/render/ShapeMeshCache.h"
 
 namespace engine {
 
@@ -96,6 +97,7 @@ class SceneRenderer {
   int particleViewProjection_ = -1;
 
   std::map<int, std::unique_ptr<GpuMesh>> meshes_;
+  ShapeMeshCache shapes_;
   GpuMesh quad_;
   unsigned int emptyVao_ = 0;
   unsigned int instanceBuffer_ = 0;

@@ -6,7 +6,8 @@
 #include <algorithm>
 
 #include "platform/render/Gl.h"
-#include "platform/render/TextLayout.h"
+#include "platform/render/TextMetrics.h"
+#include "platform/ui/TextLayout.h"
 
 namespace engine {
 
@@ -69,9 +70,28 @@ const TextCache::Entry* TextCache::Get(std::string_view text, int pixelSize, int
   return it->second.texture ? &it->second : nullptr;
 }
 
+glm::ivec2 TextCache::Measure(std::string_view text, int pixelSize, int wrapWidth) {
+  pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+  if (text.empty()) return {0, 0};
+  const KeyView key{text, pixelSize, std::max(wrapWidth, 0), 0};
+  if (auto it = measured_.find(key); it != measured_.end()) {
+    it->second.lastUsed = frame_;
+    return it->second.size;
+  }
+  glm::ivec2 size{0, 0};
+  if (pixelSize == fontSize_ || TTF_SetFontSize(font_, pixelSize) == 0) {
+    fontSize_ = pixelSize;
+    size = TextMetrics::BlockSize(font_, text, key.wrapWidth);
+  }
+  measured_.emplace(Key{std::string(text), pixelSize, key.wrapWidth, 0}, Measured{size, frame_});
+  return size;
+}
+
 void TextCache::EndFrame() {
   ++frame_;
   if (frame_ % 30 != 0) return;
+  std::erase_if(measured_,
+                [this](const auto& m) { return frame_ - m.second.lastUsed > kKeepFrames; });
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (frame_ - it->second.lastUsed > kKeepFrames) {
       if (it->second.texture) glDeleteTextures(1, &it->second.texture);

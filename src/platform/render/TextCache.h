@@ -40,6 +40,8 @@ class TextCache {
   // The texture of `text` at `pixelSize`, its lines broken to fit `wrapWidth` pixels (0: only at
   // '\n'); null for an empty text or one SDL_ttf cannot draw.
   const Entry* Get(std::string_view text, int pixelSize, int wrapWidth, TextAlignment alignment);
+  // Pixels the text's block covers at `pixelSize` broken to `wrapWidth`, as Get would draw it.
+  glm::ivec2 Measure(std::string_view text, int pixelSize, int wrapWidth);
   // Once per frame: ages the entries and frees the stale ones.
   void EndFrame();
   size_t size() const { return entries_.size(); }
@@ -82,6 +84,13 @@ class TextCache {
   int fontSize_ = 0;
   uint64_t frame_ = 1;
   std::unordered_map<Key, Entry, KeyHash, KeyEqual> entries_;
+  // Sizes already measured (column 0), kept as long as the drawn texts: measuring sets the
+  // font's size, and every change of size throws away SDL_ttf's glyphs.
+  struct Measured {
+    glm::ivec2 size;
+    uint64_t lastUsed;
+  };
+  std::unordered_map<Key, Measured, KeyHash, KeyEqual> measured_;
 };
 
 }  // namespace engine

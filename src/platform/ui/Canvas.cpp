@@ -42,25 +42,29 @@ void Canvas::InDrawOrder(std::vector<Canvas*>& out) {
   });
 }
 
-float Canvas::ScaleFactorFor(glm::vec2 screen, glm::vec2 reference, float matchWidthOrHeight) {
+float Canvas::ScaleFactorFor(glm::vec2 screen, glm::vec2 reference, float matchWidthOrHeight,
+                             bool fitWidth) {
   screen = glm::max(screen, glm::vec2(1.f));
   if (!(reference.x > 0.f) || !(reference.y > 0.f)) return 1.f;
   float match = std::clamp(matchWidthOrHeight, 0.f, 1.f);
   float logWidth = std::log2(screen.x / reference.x);
   float logHeight = std::log2(screen.y / reference.y);
-  return std::exp2(logWidth + (logHeight - logWidth) * match);
+  const float blend = logWidth + (logHeight - logWidth) * match;
+  return std::exp2(fitWidth ? std::min(blend, logWidth) : blend);
 }
 
 void Canvas::Refresh() {
   glm::vec2 screen = ScreenSize();
-  if (screen == screen_ && reference_ == referenceResolution && match_ == matchWidthOrHeight) {
+  if (screen == screen_ && reference_ == referenceResolution && match_ == matchWidthOrHeight &&
+      fitWidth_ == fitWidth) {
     return;
   }
   Rect before = localRect_;
   screen_ = screen;
   reference_ = referenceResolution;
   match_ = matchWidthOrHeight;
-  scale_ = ScaleFactorFor(screen, referenceResolution, matchWidthOrHeight);
+  fitWidth_ = fitWidth;
+  scale_ = ScaleFactorFor(screen, referenceResolution, matchWidthOrHeight, fitWidth);
   glm::vec2 size = screen / scale_;
   localRect_ = {0, 0, size.x, size.y};
   if (!awoken()) return;
@@ -95,6 +99,7 @@ void Canvas::OnEnable() {
 void Canvas::Reflect(FieldList<Canvas>& f) {
   f.Field("referenceResolution", &Canvas::referenceResolution)
       .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+      .Field("fitWidth", &Canvas::fitWidth)
       .Field("sortingOrder", &Canvas::sortingOrder);
 }
 

@@ -22,13 +22,17 @@ class Canvas : public Component {
  public:
   glm::vec2 referenceResolution{1080, 1920};
   float matchWidthOrHeight = 0.5f;
+  // Never scales past the width's ratio: on a tall, narrow phone the blend alone would make
+  // the layout wider than the screen and cut off whatever spans it.
+  bool fitWidth = false;
   // Canvases with a higher order draw above (and take presses before) lower ones.
   int sortingOrder = 0;
 
   Canvas();
   ~Canvas() override;
 
-  static float ScaleFactorFor(glm::vec2 screen, glm::vec2 reference, float matchWidthOrHeight);
+  static float ScaleFactorFor(glm::vec2 screen, glm::vec2 reference, float matchWidthOrHeight,
+                              bool fitWidth = false);
 
   float scaleFactor() const { return scale_; }
   // The canvas's own rect in its local units: (0, 0, screen size / scale factor).
@@ -54,6 +58,7 @@ class Canvas : public Component {
   glm::vec2 screen_{0.f};
   glm::vec2 reference_{0.f};
   float match_ = -1;
+  bool fitWidth_ = false;
   uint64_t engineSerial_;
 };
 

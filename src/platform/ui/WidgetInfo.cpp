@@ -11,8 +11,14 @@
 namespace engine {
 namespace {
 
-void Visit(GameObject& object, const Rect& parentRect, const std::string& path,
-           std::vector<WidgetInfo>& out) {
+struct Walk {
+  const TextFit::Measure* measure;
+  float canvasScale;
+  std::vector<WidgetInfo>& out;
+};
+
+void Visit(GameObject& object, const Rect& parentRect, const std::string& path, Walk& walk) {
+  std::vector<WidgetInfo>& out = walk.out;
   if (!object.activeInHierarchy() || object.hidden()) return;
   auto* rt = dynamic_cast<RectTransform*>(&object.transform());
   Rect own = rt ? rt->LayoutIn(parentRect) : RectTransform::ContentRect(object);
@@ -24,6 +30,10 @@ void Visit(GameObject& object, const Rect& parentRect, const std::string& path,
       if (!(text->color.w > 0.f)) continue;
       info.kind = "text";
       info.text = text->text;
+      if (walk.measure && rt) {
+        const TextFit::Fitted fit = TextFit::Fit(*text, own, walk.canvasScale, *walk.measure);
+        info.ink = rt->ToScreen(fit.block);
+      }
     } else if (auto* button = dynamic_cast<Button*>(c.get())) {
       info.kind = "button";
       if (Text* caption = object.GetComponentInChildren<Text>()) info.text = caption->text;
@@ -45,13 +55,13 @@ void Visit(GameObject& object, const Rect& parentRect, const std::string& path,
   }
   for (size_t i = 0; i < object.childCount(); ++i) {
     GameObject& child = *object.child(i);
-    Visit(child, own, path.empty() ? child.name() : path + "/" + child.name(), out);
+    Visit(child, own, path.empty() ? child.name() : path + "/" + child.name(), walk);
   }
 }
 
 }  // namespace
 
-std::vector<WidgetInfo> CollectVisibleWidgets() {
+std::vector<WidgetInfo> CollectVisibleWidgets(const TextFit::Measure* measure) {
   std::vector<WidgetInfo> out;
   std::vector<Canvas*> canvases;
   Canvas::InDrawOrder(canvases);
@@ -61,7 +71,8 @@ std::vector<WidgetInfo> CollectVisibleWidgets() {
     Rect parent = root.parent() ? RectTransform::ContentRect(*root.parent()) : canvas->localRect();
     // Widgets on the canvas object itself go by the canvas's name.
     size_t first = out.size();
-    Visit(root, parent, "", out);
+    Walk walk{measure, canvas->scaleFactor(), out};
+    Visit(root, parent, "", walk);
     for (size_t i = first; i < out.size(); ++i) {
       if (out[i].path.empty()) out[i].path = root.name();
     }

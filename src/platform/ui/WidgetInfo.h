@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ui/Rect.h"
+#include "platform/ui/TextFit.h"
 
 namespace engine {
 
@@ -19,13 +20,16 @@ struct WidgetInfo {
   Rect rect;
   // Texts' strings and buttons' captions (the first text at or below the button).
   std::optional<std::string> text;
+  // Texts: the screen pixels their drawn glyphs cover, shrunk to fit as they are drawn.
+  std::optional<Rect> ink;
   std::optional<bool> on;            // toggles
   std::optional<float> value;        // sliders
   std::optional<bool> interactable;  // buttons, toggles, sliders
 };
 
 // Every text (with alpha above 0), button, toggle and slider on an active, enabled component
-// of an active object under an active canvas; canvases bottom first, then draw order.
-std::vector<WidgetInfo> CollectVisibleWidgets();
+// of an active object under an active canvas; canvases bottom first, then draw order. With a
+// measure, texts also say where their glyphs go.
+std::vector<WidgetInfo> CollectVisibleWidgets(const TextFit::Measure* measure = nullptr);
 
 }  // namespace engine

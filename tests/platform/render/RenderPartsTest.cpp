@@ -20,7 +20,7 @@
 #include "platform/render/Letterbox.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PrimitiveMesh.h"
-#include "platform/render/TextLayout.h"
+#include "platform/ui/TextLayout.h"
 
 namespace engine {
 namespace {

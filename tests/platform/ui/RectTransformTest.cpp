@@ -118,6 +118,25 @@ TEST(RectTransformTest, ScaleFactorMatchesWidthHeightOrBetween) {
   EXPECT_GT(Canvas::ScaleFactorFor({0, 0}, ref, 0.5f), 0.f);
 }
 
+// Fitting the width caps the blend on screens taller than the reference, and only there.
+TEST(RectTransformTest, FittingTheWidthKeepsTheLayoutOnTallScreens) {
+  const glm::vec2 ref(1080, 1920);
+  const struct {
+    glm::vec2 screen;
+    float scale;
+  } cases[] = {
+      {{540, 960}, 0.5f},                                            // the reference's shape
+      {{540, 1260}, 0.5f},                                           // 21:9: the width's ratio
+      {{540, 1170}, 0.5f},                                           // 19.5:9
+      {{600, 800}, std::sqrt((600.f / 1080.f) * (800.f / 1920.f))},  // 4:3: the blend
+  };
+  for (const auto& c : cases) {
+    EXPECT_NEAR(Canvas::ScaleFactorFor(c.screen, ref, 0.5f, true), c.scale, 1e-5f)
+        << c.screen.x << "x" << c.screen.y;
+    EXPECT_LE(Canvas::ScaleFactorFor(c.screen, ref, 0.5f, true) * ref.x, c.screen.x + 1e-3f);
+  }
+}
+
 TEST(RectTransformTest, ChildrenAreLaidOutInTheirParentsRect) {
   TestContext ctx;
   Canvas& canvas = MakeCanvas(ctx);

@@ -1,4 +1,4 @@
-#include "platform/render/TextLayout.h"
+#include "platform/ui/TextLayout.h"
 
 namespace engine {
 namespace {

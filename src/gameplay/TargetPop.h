@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/assets/AudioClip.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/FieldList.h"
+
+// Shows that the body filled a target of the coming wall: a small burst and a tick, once, as
+// the target goes.
+class TargetPop : public engine::Component {
+ public:
+  static constexpr const char* kPlayerTag = "Player";
+
+  // The particle effect's name (a template under Prefabs/VFX) and the sound.
+  std::string effect = "TargetPop";
+  std::shared_ptr<const engine::AudioClip> sound;
+
+  void OnTriggerEnter(engine::Collider& other) override;
+
+  static void Reflect(engine::FieldList<TargetPop>& f) {
+    f.Field("effect", &TargetPop::effect).Field("sound", &TargetPop::sound);
+  }
+
+ private:
+  bool popped_ = false;
+};

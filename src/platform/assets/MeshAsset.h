@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/assets/Asset.h"
+
+namespace engine {
+
+// A triangle mesh made by the content tools (a wall with its openings cut out), read from
+// "positions", "normals" (three numbers a corner each) and "indices" (three a triangle).
+struct MeshAsset : public Asset {
+  static constexpr AssetKind kKind = AssetKind::Mesh;
+  MeshAsset() : Asset(kKind) {}
+
+  struct Corner {
+    glm::vec3 position{0.f};
+    glm::vec3 normal{0.f, 1.f, 0.f};
+  };
+  std::vector<Corner> vertices;
+  // Three corners a triangle, counter-clockwise seen from the side its normals face.
+  std::vector<uint16_t> indices;
+  // The box round every corner, in the mesh's own space.
+  glm::vec3 low{0.f};
+  glm::vec3 high{0.f};
+
+  // False, with the reason, when the text is no mesh: numbers missing or not finite, an
+  // index past the corners, more corners than a 16-bit index reaches.
+  static bool Parse(const std::string& text, MeshAsset& out, std::string& error);
+};
+
+}  // namespace engine
