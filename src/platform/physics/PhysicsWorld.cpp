@@ -425,6 +425,16 @@ PhysicsWorld::~PhysicsWorld() {
 
 void PhysicsWorld::AddCollider(Collider& collider) {
   if (collider.world_) return;
+  if (colliders_.size() >= colliderLimit_) {
+    if (!overLimitWarned_) {
+      engine_.log().Warning(std::string(collider.typeName()) + " on '" +
+                            collider.gameObject().path() + "' refused: the physics world holds " +
+                            std::to_string(colliderLimit_) + " colliders, as many as it takes");
+    }
+    overLimitWarned_ = true;
+    return;
+  }
+  overLimitWarned_ = false;
   auto e = std::make_unique<ColliderEntry>();
   e->collider = &collider;
   e->transform = &collider.transform();
