@@ -121,7 +121,7 @@
   }
   window.addEventListener("popstate", () => {
     guardHistory();
-    if (Module._posewall_back) Module._posewall_back();
+    if (running) Module._posewall_back();
   });
 
   let firstGesture = true;
@@ -156,6 +156,7 @@
     Module.FS.writeFile("/bench/play.input", "3 tap 540 420\n");
   }
 
+  let running = false;
   window.Module = {
     canvas: canvas,
     arguments: bench
@@ -166,6 +167,8 @@
     print: (text) => console.log(text),
     // The game's warnings are for the log, not errors of the page.
     printErr: (text) => (text.startsWith("[error]") ? console.error(text) : console.warn(text)),
+    // The game's functions can be called only once its WebAssembly is running.
+    onRuntimeInitialized: () => { running = true; },
     posewallPage: { persist: persist, stopped: gameStopped },
   };
   guardHistory();
@@ -173,10 +176,10 @@
   window.posewall = {
     // The same JSON text that --dump writes on the desktop.
     dump() {
-      return Module._posewall_dump ? Module.UTF8ToString(Module._posewall_dump()) : null;
+      return running ? Module.UTF8ToString(Module._posewall_dump()) : null;
     },
     frames() {
-      return Module._posewall_frames ? Module._posewall_frames() : 0;
+      return running ? Module._posewall_frames() : 0;
     },
     timeFrames(n) {
       return Module._posewall_time_frames(n);

@@ -14,9 +14,6 @@
 #include "app/Dump.h"
 #include "app/GameTypes.h"
 #include "core/GameManager.h"
-#if defined(__EMSCRIPTEN__)
-#include "app/WebDriver.h"
-#endif
 #include "platform/assets/AssetStore.h"
 #include "platform/assets/Objects.h"
 #include "platform/assets/Template.h"
@@ -25,6 +22,9 @@
 #include "platform/objects/Quote.h"
 #include "platform/objects/Scene.h"
 #include "platform/persistence/AtomicFile.h"
+#if defined(__EMSCRIPTEN__)
+#include "app/WebDriver.h"
+#endif
 
 namespace {
 

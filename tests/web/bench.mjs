@@ -105,7 +105,7 @@ function nativeFrameMicros(stage) {
     execFileSync("cmake", ["--build", path.join(root, "build/release"), "--target", "posewall_bench"],
                  { stdio: "ignore" });
   }
-  const text = execFileSync(bench, [`--benchmark_filter=BM_StageFrame/${stage}$`,
+  const text = execFileSync(bench, [`--benchmark_filter=BM_StageFrame/${stage}/`,
                                     "--benchmark_format=json"], { encoding: "utf8" });
   const result = JSON.parse(text).benchmarks[0];
   return result.real_time;

@@ -222,6 +222,25 @@ describe("the game in the browser", () => {
     await context.close();
   });
 
+  test("a saved record whose text is not valid JSON is kept aside and the game starts", async () => {
+    const context = await browser.createBrowserContext();
+    const page = await openGame(context, server.url);
+    await waitForMenu(page);
+    const bad = "{\"level\": 4, oops";
+    await page.evaluate((text) => new Promise((resolve, reject) => {
+      Module.FS.writeFile("/save/prefs.json", JSON.stringify({ _data: text }));
+      Module.FS.syncfs(false, (e) => (e ? reject(e) : resolve()));
+    }), bad);
+    await page.reload();
+    const started = await waitForMenu(page);
+    const warning = started.dump.log.find((l) => /Saved record could not be read \(not valid JSON/.test(l.text));
+    assert.ok(warning, JSON.stringify(started.dump.log));
+    assert.equal(level(started.dump), 1);
+    const stored = await page.evaluate(() => Module.FS.readFile("/save/prefs.json", { encoding: "utf8" }));
+    assert.ok(Object.values(JSON.parse(stored)).includes(bad), "kept aside in " + stored);
+    await context.close();
+  });
+
   test("with no storage the game plays on and says so once", async () => {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();

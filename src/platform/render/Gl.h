@@ -4,6 +4,13 @@
 // browser, where the functions are linked directly.
 #if defined(__EMSCRIPTEN__)
 #include <GLES3/gl3.h>
+// Desktop GL names that shared code passes only on branches a browser never takes.
+#ifndef GL_BACK_LEFT
+#define GL_BACK_LEFT 0x0402
+#endif
+#ifndef GL_FRAMEBUFFER_SRGB
+#define GL_FRAMEBUFFER_SRGB 0x8DB9
+#endif
 #else
 #include <epoxy/gl.h>
 #endif
