@@ -9,6 +9,7 @@
 #include "core/GameManager.h"
 #include "platform/Engine.h"
 #include "platform/Objects.h"
+#include "platform/PhysicsWorld.h"
 #include "screens/UIManager.h"
 
 namespace {
@@ -58,7 +59,17 @@ void BM_StageFrame(benchmark::State& state) {
   engine::FindObjectOfType<UIManager>()->UIState(UISTATE::INGAME, 0);
   engine::FindObjectOfType<GameManager>()->IsGameplay = true;
   for (int i = 0; i < 30; ++i) app->Tick();
-  for (auto _ : state) app->Tick();
+  auto* world = app->engine().FindSystem<engine::PhysicsWorld>();
+  double manifolds = 0;
+  double pairs = 0;
+  for (auto _ : state) {
+    app->Tick();
+    manifolds += static_cast<double>(world->manifoldCount());
+    pairs += static_cast<double>(world->pairCount());
+  }
+  // Bullet's contact manifolds and overlapping pairs after a frame, on average.
+  state.counters["manifolds"] = benchmark::Counter(manifolds, benchmark::Counter::kAvgIterations);
+  state.counters["pairs"] = benchmark::Counter(pairs, benchmark::Counter::kAvgIterations);
   fs::remove_all(dir);
 }
 BENCHMARK(BM_StageFrame)->DenseRange(1, 15)->Iterations(240)->Unit(benchmark::kMicrosecond);

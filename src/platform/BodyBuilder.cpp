@@ -80,7 +80,8 @@ void BodyBuilder::Rebuild(BodyEntry& b) {
     b.writtenPosition = t.position();
     b.writtenRotation = t.rotation();
   }
-  state_.Add(*b.body, false);
+  b.collisionGroup = state_.CollisionGroupFor(rb.gameObject());
+  state_.Add(*b.body, false, b.collisionGroup);
   if (b.kinematic) {
     b.body->forceActivationState(DISABLE_DEACTIVATION);
   } else {
@@ -195,7 +196,7 @@ void BodyBuilder::CreateOwnObject(ColliderEntry& e) {
     object.setWorldTransform(pose);
     object.setInterpolationWorldTransform(pose);
   }
-  state_.Add(object, e.trigger);
+  state_.Add(object, e.trigger, e.collisionGroup);
   object.forceActivationState(DISABLE_DEACTIVATION);
   e.movedStep = state_.step;
   e.placed.reset();

@@ -98,7 +98,7 @@ void BodySync::Reshape(ColliderEntry& e) {
   state_.world.removeRigidBody(e.object.get());
   ShapeBuilder::Build(e, false, state_.log());
   e.object->setCollisionShape(e.shape.get());
-  state_.Add(*e.object, e.trigger);
+  state_.Add(*e.object, e.trigger, e.collisionGroup);
   e.object->forceActivationState(DISABLE_DEACTIVATION);
   e.movedStep = state_.step;
 }

@@ -86,6 +86,8 @@ bool ColliderGroups::TrackLocalPose(ColliderEntry& e, uint64_t step) {
 
 const Transform* ColliderGroups::AnchorFor(const ColliderEntry& e) const {
   if (e.body || e.loner) return nullptr;
+  // A collision group of its own would differ from the other members'.
+  if (state_.collisionGroupByObject.contains(&e.collider->gameObject())) return nullptr;
   return e.transform->parent();
 }
 
@@ -280,7 +282,8 @@ void ColliderGroups::Assemble(GroupEntry& g) {
   }
   g.object->setWorldTransform(g.pose);
   g.object->setInterpolationWorldTransform(g.pose);
-  state_.Add(*g.object, g.trigger);
+  g.collisionGroup = g.members.front()->collisionGroup;
+  state_.Add(*g.object, g.trigger, g.collisionGroup);
   g.object->forceActivationState(DISABLE_DEACTIVATION);
   g.inWorld = true;
   g.movedStep = state_.step;

@@ -5,6 +5,7 @@
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
 #include "platform/CapsuleCollider.h"
+#include "platform/CollisionGroup.h"
 #include "platform/ConeTwistJoint.h"
 #include "platform/FabrikSolver.h"
 #include "platform/HingeJoint.h"
@@ -42,6 +43,7 @@ void RegisterEngineTypes(TypeRegistry& types) {
   types.Register<BoxCollider>("BoxCollider");
   types.Register<SphereCollider>("SphereCollider");
   types.Register<CapsuleCollider>("CapsuleCollider");
+  types.Register<CollisionGroup>("CollisionGroup");
   types.Register<Rigidbody>("Rigidbody");
   types.Register<HingeJoint>("HingeJoint");
   types.Register<ConeTwistJoint>("ConeTwistJoint");

@@ -53,6 +53,8 @@ struct ColliderEntry {
   BodyEntry* body = nullptr;
   GroupEntry* group = nullptr;
   bool trigger = false;
+  // Its CollisionGroup's number, or 0.
+  uint32_t collisionGroup = 0;
   // Its place in the body's or the group's compound.
   int childIndex = -1;
   // Moved on its own inside a group, or would touch another member: never grouped again.
@@ -91,6 +93,8 @@ struct BodyEntry {
   std::unique_ptr<btRigidBody> body;  // destroyed before the compound it uses
   std::vector<ColliderEntry*> children;
   bool inWorld = false;
+  // The CollisionGroup of the body's own object; its colliders count with it.
+  uint32_t collisionGroup = 0;
   bool aabbStale = false;
   // The component's values the Bullet body was last set up with.
   bool configured = false;
@@ -114,6 +118,8 @@ struct GroupEntry {
   const Transform* anchor = nullptr;
   // Triggers and solid colliders group apart.
   bool trigger = false;
+  // Every member's: one on a member's own object keeps that member out.
+  uint32_t collisionGroup = 0;
   // In serial order while built; a member's place is its child index.
   std::vector<ColliderEntry*> members;
   std::unique_ptr<GroupShape> compound;

@@ -12,6 +12,19 @@ PhysicsState::PhysicsState(Engine& owner) : engine(owner) {
   world.setGravity(ToBt(gravity));
   // Parked objects have not moved, so their bounds still hold.
   world.setForceUpdateAllAabbs(false);
+  world.getPairCache()->setOverlapFilterCallback(&filter);
+}
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+  if ((a->m_collisionFilterGroup & b->m_collisionFilterMask) == 0 ||
+      (b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0) {
+    return false;
+  }
+  const auto* objectA = static_cast<const btCollisionObject*>(a->m_clientObject);
+  const auto* objectB = static_cast<const btCollisionObject*>(b->m_clientObject);
+  const int group = objectA->getUserIndex2();
+  if (group <= 0 || group != objectB->getUserIndex2()) return true;
+  return !objectA->isStaticOrKinematicObject() && !objectB->isStaticOrKinematicObject();
 }
 
 Log& PhysicsState::log() {
@@ -24,7 +37,8 @@ bool PhysicsState::Take(Pending what) {
   return was;
 }
 
-void PhysicsState::Add(btRigidBody& object, bool trigger) {
+void PhysicsState::Add(btRigidBody& object, bool trigger, uint32_t collisionGroup) {
+  object.setUserIndex2(static_cast<int>(collisionGroup));
   world.addRigidBody(&object, trigger ? physics::kTriggerGroup : physics::kSolidGroup,
                      trigger ? physics::kTriggerMask : physics::kSolidMask);
 }
@@ -36,6 +50,15 @@ BodyEntry* PhysicsState::FindBodyFor(const GameObject& object) const {
     if (it != bodyByObject.end()) return it->second;
   }
   return nullptr;
+}
+
+uint32_t PhysicsState::CollisionGroupFor(const GameObject& object) const {
+  if (collisionGroupByObject.empty()) return 0;
+  for (const GameObject* o = &object; o; o = o->parent()) {
+    auto it = collisionGroupByObject.find(o);
+    if (it != collisionGroupByObject.end()) return it->second.number;
+  }
+  return 0;
 }
 
 }  // namespace engine

@@ -27,6 +27,13 @@ enum class Pending : uint8_t {
   Joints = 1 << 5,       // joints waiting for their bodies
 };
 
+// Which Bullet objects may form pairs: solids see solids and triggers, triggers see solids, and
+// two objects of one collision group meet only when both are dynamic bodies.
+class PairFilter : public btOverlapFilterCallback {
+ public:
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+};
+
 // The Bullet world and the registered entries, shared by the physics world's parts.
 struct PhysicsState {
   explicit PhysicsState(Engine& owner);
@@ -36,9 +43,12 @@ struct PhysicsState {
   // True (and cleared) when `what` was marked.
   bool Take(Pending what);
   bool marked(Pending what) const { return (pending & static_cast<uint8_t>(what)) != 0; }
-  void Add(btRigidBody& object, bool trigger);
+  // Into Bullet as a solid or a trigger of the collision group (0 for none).
+  void Add(btRigidBody& object, bool trigger, uint32_t collisionGroup);
   // The body that moves colliders on `object`: its own, or the nearest above it.
   BodyEntry* FindBodyFor(const GameObject& object) const;
+  // The number of the nearest CollisionGroup at or above `object`, or 0.
+  uint32_t CollisionGroupFor(const GameObject& object) const;
 
   Engine& engine;
   btDefaultCollisionConfiguration config;
@@ -51,6 +61,13 @@ struct PhysicsState {
   std::vector<std::unique_ptr<BodyEntry>> bodies;
   std::vector<std::unique_ptr<JointEntry>> joints;
   std::unordered_map<const GameObject*, BodyEntry*> bodyByObject;
+  struct GroupMark {
+    uint32_t number = 0;
+    int components = 0;
+  };
+  std::unordered_map<const GameObject*, GroupMark> collisionGroupByObject;
+  uint32_t nextCollisionGroup = 1;
+  PairFilter filter;
   uint32_t nextSerial = 1;
   // Counts physics steps; the one about to run.
   uint64_t step = 1;

@@ -1,6 +1,7 @@
 #include "platform/PhysicsWorld.h"
 
 #include "platform/Collider.h"
+#include "platform/CollisionGroup.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Joint.h"
@@ -224,6 +225,26 @@ void PhysicsWorld::RemoveJoint(Joint& joint) {
   joint.entry_ = nullptr;
 }
 
+void PhysicsWorld::AddCollisionGroup(CollisionGroup& group) {
+  if (group.world_) return;
+  PhysicsState& s = *state_;
+  PhysicsState::GroupMark& mark = s.collisionGroupByObject[&group.gameObject()];
+  if (mark.components++ == 0) mark.number = s.nextCollisionGroup++;
+  group.world_ = this;
+  s.Mark(Pending::Attachments);
+}
+
+void PhysicsWorld::RemoveCollisionGroup(CollisionGroup& group) {
+  if (group.world_ != this) return;
+  PhysicsState& s = *state_;
+  auto it = s.collisionGroupByObject.find(&group.gameObject());
+  if (it != s.collisionGroupByObject.end() && --it->second.components == 0) {
+    s.collisionGroupByObject.erase(it);
+  }
+  group.world_ = nullptr;
+  s.Mark(Pending::Attachments);
+}
+
 bool PhysicsWorld::JointActive(const Joint& joint) const {
   return joint.entry_ && joint.entry_->constraint;
 }
@@ -234,6 +255,29 @@ size_t PhysicsWorld::colliderCount() const {
 
 size_t PhysicsWorld::bodyCount() const {
   return state_->bodies.size();
+}
+
+size_t PhysicsWorld::pairCount() const {
+  return static_cast<size_t>(state_->world.getPairCache()->getNumOverlappingPairs());
+}
+
+size_t PhysicsWorld::manifoldCount() const {
+  return static_cast<size_t>(state_->dispatcher.getNumManifolds());
+}
+
+bool PhysicsWorld::Paired(const Collider& a, const Collider& b) const {
+  // The Bullet object that stands for the collider, if it is in the world.
+  auto objectOf = [](const ColliderEntry* e) -> btCollisionObject* {
+    if (!e) return nullptr;
+    if (e->group) return e->group->inWorld ? e->group->object.get() : nullptr;
+    if (e->inBody()) return e->body->inWorld ? e->body->body.get() : nullptr;
+    return e->object.get();
+  };
+  btCollisionObject* objectA = objectOf(a.entry_);
+  btCollisionObject* objectB = objectOf(b.entry_);
+  if (!objectA || !objectB || objectA == objectB) return false;
+  return state_->world.getPairCache()->findPair(objectA->getBroadphaseHandle(),
+                                                objectB->getBroadphaseHandle()) != nullptr;
 }
 
 // ---- bringing Bullet up to date ----
@@ -261,15 +305,26 @@ void PhysicsWorld::ResolveAttachments() {
   s.Mark(Pending::Grouping);
   for (auto& up : s.colliders) {
     ColliderEntry& e = *up;
-    BodyEntry* want = s.FindBodyFor(e.collider->gameObject());
+    const GameObject& object = e.collider->gameObject();
+    BodyEntry* want = s.FindBodyFor(object);
     const bool trigger = e.collider->isTrigger;
-    if (want != e.body || trigger != e.trigger) Reattach(e, want, trigger);
+    const uint32_t collisionGroup = s.CollisionGroupFor(object);
+    if (want != e.body || trigger != e.trigger || collisionGroup != e.collisionGroup) {
+      Reattach(e, want, trigger, collisionGroup);
+    }
     if (!e.inBody() && !e.object) s.Mark(Pending::Objects);
+  }
+  // Bullet filters a pair only when it first forms, so a body whose group changed goes back in.
+  for (auto& b : s.bodies) {
+    if (b->inWorld && b->collisionGroup != s.CollisionGroupFor(b->rb->gameObject())) {
+      bodies_.MarkDirty(*b);
+    }
   }
 }
 
 // Out of whatever carried it before, into its body's compound if it is a solid part of one.
-void PhysicsWorld::Reattach(ColliderEntry& e, BodyEntry* body, bool trigger) {
+void PhysicsWorld::Reattach(ColliderEntry& e, BodyEntry* body, bool trigger,
+                            uint32_t collisionGroup) {
   if (e.group) groups_.Leave(e);
   if (e.inBody()) {
     std::erase(e.body->children, &e);
@@ -279,6 +334,7 @@ void PhysicsWorld::Reattach(ColliderEntry& e, BodyEntry* body, bool trigger) {
   e.body = body;
   e.childIndex = -1;
   e.trigger = trigger;
+  e.collisionGroup = collisionGroup;
   if (e.inBody()) {
     body->children.push_back(&e);
     bodies_.MarkDirty(*body);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
 
@@ -15,6 +16,7 @@
 namespace engine {
 
 class Collider;
+class CollisionGroup;
 class Component;
 class Engine;
 class GameObject;
@@ -67,6 +69,8 @@ class PhysicsWorld : public EngineSystem {
   void RemoveBody(Rigidbody& body);
   void AddJoint(Joint& joint);
   void RemoveJoint(Joint& joint);
+  void AddCollisionGroup(CollisionGroup& group);
+  void RemoveCollisionGroup(CollisionGroup& group);
   glm::vec3 Velocity(const Rigidbody& body);
   void SetVelocity(Rigidbody& body, const glm::vec3& v);
   glm::vec3 AngularVelocity(const Rigidbody& body);
@@ -79,6 +83,11 @@ class PhysicsWorld : public EngineSystem {
   size_t bodyCount() const;
   // Bullet objects standing for groups of colliders.
   size_t groupCount() const { return groups_.count(); }
+  // What Bullet holds after the last step or query: pairs of objects whose bounds overlap,
+  // contact manifolds, and whether the objects of two colliders form a pair.
+  size_t pairCount() const;
+  size_t manifoldCount() const;
+  bool Paired(const Collider& a, const Collider& b) const;
 
  private:
   // Brings Bullet up to date with the registered components: attachments, rebuilt bodies,
@@ -87,7 +96,7 @@ class PhysicsWorld : public EngineSystem {
   // Build, then place every transform-driven object where its transform is.
   void Prepare();
   void ResolveAttachments();
-  void Reattach(ColliderEntry& e, BodyEntry* body, bool trigger);
+  void Reattach(ColliderEntry& e, BodyEntry* body, bool trigger, uint32_t collisionGroup);
   void HandOnPrimary(const Rigidbody& body, const BodyEntry& b);
   BodyEntry* WritableBody(Rigidbody& body);
 

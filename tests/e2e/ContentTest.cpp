@@ -5,11 +5,13 @@
 #include "TestContext.h"
 #include "app/GameTypes.h"
 #include "core/LevelController.h"
+#include "gameplay/PlayerMovement.h"
 #include "platform/AssetStore.h"
 #include "platform/Collider.h"
 #include "platform/GameObject.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Objects.h"
+#include "platform/PhysicsWorld.h"
 #include "platform/Template.h"
 
 namespace {
@@ -74,6 +76,39 @@ TEST_F(ContentTest, SceneryAndRimsAreOnlyDrawn) {
     EXPECT_EQ(rims > 0, stage <= 10) << path;
     ctx_.scene().DestroyImmediate(made);
   }
+}
+
+// A character's bones and drag points never form pairs with one another, while they do with
+// the floor.
+TEST_F(ContentTest, ACharacterNeverPairsWithItself) {
+  engine::GameObject* made = nullptr;
+  Spawn("Prefabs/Stages/Stage12", made);
+  if (HasFatalFailure()) return;
+  auto* level = made->GetComponent<LevelController>();
+  ASSERT_NE(level, nullptr);
+  level->Init();
+  ASSERT_EQ(level->playerMovements.size(), 2u);
+  ctx_.Frames(5);
+  auto* world = ctx_.engine().FindSystem<engine::PhysicsWorld>();
+  ASSERT_NE(world, nullptr);
+  std::vector<std::vector<engine::Collider*>> figures;
+  for (const auto& player : level->playerMovements) {
+    figures.push_back(player->gameObject().GetComponentsInChildren<engine::Collider>());
+    ASSERT_GT(figures.back().size(), 20u);
+  }
+  int same = 0;
+  for (const auto& figure : figures) {
+    for (engine::Collider* a : figure) {
+      for (engine::Collider* b : figure) same += a != b && world->Paired(*a, *b);
+    }
+  }
+  EXPECT_EQ(same, 0);
+  engine::Collider* floor = made->Find("Floor")->GetComponent<engine::Collider>();
+  int onFloor = 0;
+  for (const auto& figure : figures) {
+    for (engine::Collider* a : figure) onFloor += world->Paired(*a, *floor);
+  }
+  EXPECT_GT(onFloor, 0);
 }
 
 }  // namespace
