@@ -37,7 +37,8 @@ struct PhysicsState;
 // their pose back to their transforms, then enter events go out for pairs that touch now and
 // did not in the last step. Solid objects share one collision group that sees every solid and
 // trigger, so pairs of transform-driven colliders (walls against the posed body) are reported
-// too; Bullet only skips the response between them. Triggers do not see each other.
+// too; Bullet only skips the response between them. Triggers do not see each other, and the
+// colliders of one CollisionGroup (a posed figure) do not see each other unless both are dynamic.
 //
 // Transform-driven objects that stood still since the last step are asleep to Bullet, so bodies
 // resting on them can fall asleep too; a pair of two still objects keeps the contacts it had.
@@ -46,8 +47,8 @@ struct PhysicsState;
 //
 // The world registers the components and answers queries; its parts do the rest: BodyBuilder
 // and ShapeBuilder put bodies and colliders into Bullet, ColliderGroups groups colliders,
-// BodySync keeps Bullet and the transforms in step, JointBuilder builds the ragdoll's joints and
-// ContactTracker turns contacts into events.
+// BodySync keeps Bullet and the transforms in step, JointBuilder builds the ragdoll's joints,
+// ContactTracker turns contacts into events and RayQuery answers rays.
 class PhysicsWorld : public EngineSystem {
  public:
   explicit PhysicsWorld(Engine& engine);
