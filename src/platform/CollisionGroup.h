@@ -12,7 +12,8 @@ class PhysicsWorld;
 // and drag points): Bullet never pairs two of them, so it neither tests them against each other
 // nor reports their touches. Two that each move with a dynamic body still meet, so a ragdoll's
 // limbs push one another. Pairs with colliders outside the group are untouched. A group inside
-// another counts as its own.
+// another counts as its own. Like a collider's body, its group is looked up when colliders,
+// bodies or groups are enabled or disabled.
 class CollisionGroup : public Component {
  public:
   ~CollisionGroup() override;

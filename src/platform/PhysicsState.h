@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class CollisionGroup;
 class Engine;
 class GameObject;
 class Log;
@@ -66,6 +67,7 @@ struct PhysicsState {
     int components = 0;
   };
   std::unordered_map<const GameObject*, GroupMark> collisionGroupByObject;
+  std::vector<CollisionGroup*> collisionGroups;
   uint32_t nextCollisionGroup = 1;
   PairFilter filter;
   uint32_t nextSerial = 1;

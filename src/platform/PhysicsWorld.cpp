@@ -39,6 +39,7 @@ PhysicsWorld::~PhysicsWorld() {
     b->rb->entry_ = nullptr;
   }
   groups_.DetachAll();
+  for (CollisionGroup* group : s.collisionGroups) group->world_ = nullptr;
   for (auto& e : s.colliders) {
     bodies_.DestroyOwnObject(*e);
     e->collider->world_ = nullptr;
@@ -172,6 +173,7 @@ void PhysicsWorld::AddCollisionGroup(CollisionGroup& group) {
   PhysicsState& s = *state_;
   PhysicsState::GroupMark& mark = s.collisionGroupByObject[&group.gameObject()];
   if (mark.components++ == 0) mark.number = s.nextCollisionGroup++;
+  s.collisionGroups.push_back(&group);
   group.world_ = this;
   s.Mark(Pending::Attachments);
 }
@@ -183,6 +185,7 @@ void PhysicsWorld::RemoveCollisionGroup(CollisionGroup& group) {
   if (it != s.collisionGroupByObject.end() && --it->second.components == 0) {
     s.collisionGroupByObject.erase(it);
   }
+  std::erase(s.collisionGroups, &group);
   group.world_ = nullptr;
   s.Mark(Pending::Attachments);
 }

@@ -49,8 +49,9 @@ PhysicsWorld& World(TestContext& ctx) {
 }
 
 // Two posed figures side by side, each a root with a collision group, a bone, a bone on that
-// bone and a drag point, all overlapping one another; figure B's bone reaches into figure A's
-// upper bone and its drag point into both, and a wall (in no group) stands in figure A's lower bone and drag point.
+// bone and two drag points, all overlapping one another; figure B's bone reaches into figure A's
+// upper bone and its drag point into both, and a wall (in no group) stands in figure A's lower bone
+// and drag point.
 class TwoFigures : public ::testing::Test {
  protected:
   TwoFigures() {
@@ -71,6 +72,11 @@ class TwoFigures : public ::testing::Test {
     GameObject& points = Part(name + "-points", at, &root);
     GameObject& point = Part(name + "-point", at + glm::vec3(0, 0.1f, 0), &points);
     point.AddComponent<SphereCollider>()->isTrigger = true;
+    // Two still points under one object share a compound.
+    GameObject& low = Part(name + "-low", at + glm::vec3(-0.2f, -0.1f, 0), &points);
+    auto* lowSphere = low.AddComponent<SphereCollider>();
+    lowSphere->radius = 0.2f;
+    lowSphere->isTrigger = true;
     figures_[name] = &root;
   }
 
@@ -113,8 +119,10 @@ TEST_F(TwoFigures, OnlyPairsAcrossFiguresMeet) {
       {"A-bone", "A-upper", false}, {"A-bone", "A-point", false}, {"A-upper", "A-point", false},
       {"B-bone", "B-upper", false}, {"B-bone", "B-point", false}, {"A-upper", "B-bone", true},
       {"A-bone", "wall", true},     {"A-point", "wall", true},    {"A-upper", "B-point", true},
+      {"A-low", "A-bone", false},   {"A-low", "wall", true},
   };
   PhysicsWorld& world = World(ctx_);
+  EXPECT_EQ(world.groupCount(), 2u);
   for (const PairCase& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " and " + c.b);
     EXPECT_EQ(world.Paired(ColliderOf(c.a), ColliderOf(c.b)), c.meet);
