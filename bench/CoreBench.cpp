@@ -8,10 +8,10 @@
 
 #include "TestContext.h"
 #include "core/UserData.h"
-#include "platform/AssetStore.h"
-#include "platform/Component.h"
-#include "platform/Objects.h"
-#include "platform/Template.h"
+#include "platform/assets/AssetStore.h"
+#include "platform/assets/Objects.h"
+#include "platform/assets/Template.h"
+#include "platform/objects/Component.h"
 
 namespace {
 
@@ -40,7 +40,8 @@ nlohmann::json Node(int& budget, int depth) {
                          {"transform", {{"position", {0, 1, 0}}}}};
   --budget;
   nlohmann::json children = nlohmann::json::array();
-  for (int i = 0; i < 4 && budget > 0 && depth < 4; ++i) children.push_back(Node(budget, depth + 1));
+  for (int i = 0; i < 4 && budget > 0 && depth < 4; ++i)
+    children.push_back(Node(budget, depth + 1));
   if (!children.empty()) node["children"] = children;
   return node;
 }

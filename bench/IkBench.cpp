@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "TestContext.h"
-#include "platform/FabrikSolver.h"
+#include "platform/animation/FabrikSolver.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "XvfbDisplay.h"
 #include "app/GameApp.h"
 #include "core/GameManager.h"
-#include "platform/Engine.h"
-#include "platform/Objects.h"
-#include "platform/Renderer.h"
+#include "platform/assets/Objects.h"
+#include "platform/objects/Engine.h"
+#include "platform/render/Renderer.h"
 #include "screens/UIManager.h"
 
 namespace {

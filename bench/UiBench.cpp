@@ -4,14 +4,14 @@
 #include <string>
 
 #include "TestContext.h"
-#include "platform/Button.h"
-#include "platform/Canvas.h"
-#include "platform/GraphicRaycaster.h"
-#include "platform/Image.h"
-#include "platform/InputSystem.h"
-#include "platform/RectTransform.h"
-#include "platform/Text.h"
-#include "platform/WidgetInfo.h"
+#include "platform/input/InputSystem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/GraphicRaycaster.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/WidgetInfo.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/InputScript.h"
-#include "platform/Object.h"
-#include "platform/PointerEvent.h"
-#include "platform/Ref.h"
+#include "platform/input/PointerEvent.h"
+#include "platform/objects/Object.h"
+#include "platform/objects/Ref.h"
 
 namespace engine {
 class Engine;

@@ -1,23 +1,23 @@
 #include "app/Dump.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "core/GameManager.h"
 #include "core/LevelController.h"
 #include "core/UserData.h"
 #include "gameplay/PlayerMovement.h"
 #include "gameplay/StageMovement.h"
-#include "platform/AudioSource.h"
-#include "platform/AudioSystem.h"
-#include "platform/Engine.h"
-#include "platform/Haptics.h"
-#include "platform/JsonText.h"
-#include "platform/NullAudioBackend.h"
-#include "platform/Objects.h"
-#include "platform/PrefsStore.h"
-#include "platform/WidgetInfo.h"
+#include "platform/persistence/AtomicFile.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/objects/Engine.h"
+#include "platform/input/Haptics.h"
+#include "platform/assets/JsonText.h"
+#include "platform/audio/NullAudioBackend.h"
+#include "platform/assets/Objects.h"
+#include "platform/persistence/PrefsStore.h"
+#include "platform/objects/Quote.h"
+#include "platform/ui/WidgetInfo.h"
 #include "presentation/AudioManager.h"
 #include "screens/UIManager.h"
 
@@ -151,22 +151,8 @@ json BuildDump(engine::Engine& engine) {
 bool WriteDump(const json& dump, const std::string& file, std::string& error) {
   // Log lines quote files and paths, which need not be UTF-8; such bytes must not lose the dump.
   std::string text = dump.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
-  std::filesystem::path target(file);
-  std::filesystem::path temp = target;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out || !out.write(text.data(), static_cast<std::streamsize>(text.size()))) {
-      error = "cannot write dump " + file;
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, target, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    error = "cannot write dump " + file + ": " + ec.message();
-    return false;
-  }
-  return true;
+  std::string why;
+  if (engine::AtomicFile().Write(file, text, why)) return true;
+  error = "cannot write the dump to " + engine::Quote(std::filesystem::path(file)) + ": " + why;
+  return false;
 }

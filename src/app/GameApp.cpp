@@ -11,11 +11,13 @@
 
 #include "app/Dump.h"
 #include "app/GameTypes.h"
-#include "platform/AssetStore.h"
-#include "platform/Engine.h"
-#include "platform/InputSystem.h"
-#include "platform/Objects.h"
-#include "platform/Template.h"
+#include "platform/assets/AssetStore.h"
+#include "platform/persistence/AtomicFile.h"
+#include "platform/objects/Engine.h"
+#include "platform/input/InputSystem.h"
+#include "platform/assets/Objects.h"
+#include "platform/objects/Quote.h"
+#include "platform/assets/Template.h"
 
 namespace {
 
@@ -195,8 +197,8 @@ int GameApp::Run() {
          (options_.runSeconds < 0 || clock.realtimeSinceStartup() + 1e-9 < options_.runSeconds)) {
     Tick();
   }
-  Finish();
-  return 0;
+  // An output asked for and not written is a failed run, whatever the game did.
+  return Finish() ? 0 : 1;
 }
 
 void GameApp::Tick() {
@@ -209,10 +211,16 @@ void GameApp::Tick() {
   engine_->StepVirtual();
 }
 
-void GameApp::Finish() {
-  if (window_ && !options_.screenshotFile.empty()) {
-    std::string error;
-    if (!window_->WriteScreenshot(options_.screenshotFile, error)) engine_->log().Error(error);
+bool GameApp::Finish() {
+  bool ok = true;
+  auto fail = [&](const std::string& error) {
+    engine_->log().Error(error);
+    ok = false;
+  };
+  std::string error;
+  if (window_ && !options_.screenshotFile.empty() &&
+      !window_->WriteScreenshot(options_.screenshotFile, error)) {
+    fail(error);
   }
   if (!options_.recordFile.empty()) {
     std::vector<InputEvent> recorded = autoplayer_ ? autoplayer_->injected() : script_;
@@ -221,18 +229,19 @@ void GameApp::Finish() {
       std::stable_sort(recorded.begin(), recorded.end(),
                        [](const InputEvent& a, const InputEvent& b) { return a.time < b.time; });
     }
-    std::ofstream out(options_.recordFile, std::ios::binary | std::ios::trunc);
-    out << FormatInputScript(recorded);
-    if (!out) engine_->log().Error("cannot write recorded input " + options_.recordFile);
+    if (!engine::AtomicFile().Write(options_.recordFile, FormatInputScript(recorded), error)) {
+      fail("cannot write the recorded input to " +
+           engine::Quote(std::filesystem::path(options_.recordFile)) + ": " + error);
+    }
   }
   if (!options_.dumpFile.empty()) {
-    std::string error;
     nlohmann::json dump = BuildDump(*engine_);
     if (autoplayer_) {
       dump["autoplay"] = {{"wins", autoplayer_->wins()}, {"losses", autoplayer_->losses()}};
     }
-    if (!WriteDump(dump, options_.dumpFile, error)) engine_->log().Error(error);
+    if (!WriteDump(dump, options_.dumpFile, error)) fail(error);
   }
+  return ok;
 }
 
 int RunMain(int argc, const char* const* argv) {

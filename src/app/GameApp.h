@@ -28,7 +28,8 @@ class GameApp {
   // In a window, first the window's events, and the frame is drawn, shown and paced.
   void Tick();
   // Writes the recorded input and the dump, as at exit.
-  void Finish();
+  // Writes the screenshot, recorded input and dump asked for; false when one could not be.
+  bool Finish();
   engine::Engine& engine() { return *engine_; }
   Autoplayer* autoplayer() { return autoplayer_.get(); }
   // Null when running headless (asked for, or for want of a display).

@@ -12,7 +12,7 @@
 #include "gameplay/UIPointMovement.h"
 #include "gameplay/WallHitbox.h"
 #include "gameplay/WallMovement.h"
-#include "platform/TypeRegistry.h"
+#include "platform/objects/TypeRegistry.h"
 #include "presentation/AudioManager.h"
 #include "presentation/ParticleManager.h"
 #include "presentation/ResourceManager.h"

@@ -2,13 +2,13 @@
 
 #include <SDL.h>
 
-#include "platform/Application.h"
-#include "platform/AudioSystem.h"
-#include "platform/Engine.h"
-#include "platform/InputSystem.h"
-#include "platform/Letterbox.h"
-#include "platform/Renderer.h"
-#include "platform/Window.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/input/InputSystem.h"
+#include "platform/objects/Application.h"
+#include "platform/objects/Engine.h"
+#include "platform/render/Letterbox.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
 
 std::unique_ptr<WindowedDriver> WindowedDriver::Open(glm::ivec2 size,
                                                      const std::filesystem::path& assets,

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/FrameLimiter.h"
-#include "platform/PointerEvent.h"
-#include "platform/SdlInputBridge.h"
+#include "platform/input/PointerEvent.h"
+#include "platform/input/SdlInputBridge.h"
+#include "platform/render/FrameLimiter.h"
 
 namespace engine {
 class Engine;

@@ -1,7 +1,7 @@
 #include "core/Chronos.h"
 
 #include "core/Vexo.h"
-#include "platform/Objects.h"
+#include "platform/assets/Objects.h"
 
 namespace {
 engine::EngineLocal<ChronosState> state_;

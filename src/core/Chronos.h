@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "platform/Component.h"
-#include "platform/EngineLocal.h"
-#include "platform/Ref.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/EngineLocal.h"
+#include "platform/objects/Ref.h"
 
 class Chronos;
 

@@ -5,9 +5,9 @@
 
 #include "core/SingletonComponent.h"
 #include "core/UserData.h"
-#include "platform/FieldList.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
+#include "platform/objects/FieldList.h"
+#include "platform/objects/Ref.h"
+#include "platform/routines/Routine.h"
 
 namespace engine {
 class Camera;

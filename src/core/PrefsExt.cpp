@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/Prefs.h"
+#include "platform/persistence/Prefs.h"
 
 using engine::Prefs;
 

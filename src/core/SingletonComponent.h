@@ -3,10 +3,10 @@
 #include <mutex>
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/EngineLocal.h"
-#include "platform/Objects.h"
-#include "platform/Ref.h"
+#include "platform/assets/Objects.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/EngineLocal.h"
+#include "platform/objects/Ref.h"
 
 template <class T>
 struct SingletonState {

@@ -1,7 +1,7 @@
 #include "core/Vexo.h"
 
 #include "core/PrefsExt.h"
-#include "platform/Engine.h"
+#include "platform/objects/Engine.h"
 
 void Vexo::Write(engine::LogLevel level, std::string text) {
   engine::Engine::current().log().Write(level, std::move(text));

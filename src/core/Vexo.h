@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Log.h"
+#include "platform/objects/Log.h"
 
 // The game's logging helper: every diagnostic goes through these three.
 class Vexo {

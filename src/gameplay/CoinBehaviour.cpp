@@ -2,10 +2,10 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/Collider.h"
-#include "platform/Objects.h"
-#include "platform/Time.h"
-#include "platform/Transform.h"
+#include "platform/assets/Objects.h"
+#include "platform/objects/Time.h"
+#include "platform/objects/Transform.h"
+#include "platform/physics/Collider.h"
 #include "presentation/ParticleManager.h"
 
 void CoinBehaviour::Reflect(engine::FieldList<CoinBehaviour>& f) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/FieldList.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/FieldList.h"
 
 // A spinning coin that bursts when a character's body touches it. It pays nothing.
 class CoinBehaviour : public engine::Component {

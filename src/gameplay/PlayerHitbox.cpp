@@ -5,9 +5,9 @@
 #include "core/GameManager.h"
 #include "core/LevelController.h"
 #include "gameplay/PlayerMovement.h"
-#include "platform/Collider.h"
-#include "platform/Collision.h"
-#include "platform/Transform.h"
+#include "platform/objects/Transform.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
 #include "screens/UIGameplay.h"
 #include "screens/UIManager.h"
 

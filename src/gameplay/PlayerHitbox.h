@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/objects/Component.h"
 
 // The figure's body volume: a solid wall part touching it knocks a character down.
 class PlayerHitbox : public engine::Component {

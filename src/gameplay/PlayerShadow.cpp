@@ -5,8 +5,8 @@
 
 #include "core/GameManager.h"
 #include "gameplay/PlayerMovement.h"
-#include "platform/GameObject.h"
-#include "platform/Transform.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Transform.h"
 
 void PlayerShadow::Reflect(engine::FieldList<PlayerShadow>& f) {
   f.Field("bones", &PlayerShadow::bones).Field("assignedPlayer", &PlayerShadow::assignedPlayer);

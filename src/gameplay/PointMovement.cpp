@@ -5,13 +5,13 @@
 #include "core/GameManager.h"
 #include "gameplay/PlayerMovement.h"
 #include "gameplay/PlayerShadow.h"
-#include "platform/Camera.h"
-#include "platform/FabrikSolver.h"
-#include "platform/GameObject.h"
-#include "platform/Image.h"
-#include "platform/Input.h"
-#include "platform/RectTransform.h"
-#include "platform/Transform.h"
+#include "platform/animation/FabrikSolver.h"
+#include "platform/input/Input.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 
 void PointMovement::Reflect(engine::FieldList<PointMovement>& f) {
   f.Field("offset", &PointMovement::offset)

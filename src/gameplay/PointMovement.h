@@ -3,9 +3,9 @@
 #include <glm/glm.hpp>
 
 #include "gameplay/MOVE_TYPE.h"
-#include "platform/Component.h"
-#include "platform/FieldList.h"
-#include "platform/Ref.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/FieldList.h"
+#include "platform/objects/Ref.h"
 
 namespace engine {
 class FabrikSolver;

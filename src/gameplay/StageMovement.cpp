@@ -9,9 +9,9 @@
 #include "gameplay/PlayerShadow.h"
 #include "gameplay/WallHitbox.h"
 #include "gameplay/WallMovement.h"
-#include "platform/GameObject.h"
-#include "platform/Objects.h"
-#include "platform/Transform.h"
+#include "platform/assets/Objects.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Transform.h"
 #include "screens/UIGameplay.h"
 #include "screens/UIManager.h"
 

@@ -7,9 +7,9 @@
 #include "core/Vexo.h"
 #include "gameplay/PlayerMovement.h"
 #include "gameplay/PointMovement.h"
-#include "platform/Camera.h"
-#include "platform/GameObject.h"
-#include "platform/RectTransform.h"
+#include "platform/objects/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/RectTransform.h"
 
 void UIPointMovement::Reflect(engine::FieldList<UIPointMovement>& f) {
   f.Field("point", &UIPointMovement::point).Field("rectTransform", &UIPointMovement::rectTransform);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/FieldList.h"
-#include "platform/PointerHandler.h"
-#include "platform/Ref.h"
+#include "platform/objects/FieldList.h"
+#include "platform/objects/Ref.h"
+#include "platform/ui/PointerHandler.h"
 
 namespace engine {
 class RectTransform;

@@ -1,7 +1,7 @@
 #include "gameplay/WallHitbox.h"
 
-#include "platform/Collider.h"
-#include "platform/Objects.h"
+#include "platform/assets/Objects.h"
+#include "platform/physics/Collider.h"
 
 void WallHitbox::OnTriggerEnter(engine::Collider& other) {
   if (other.CompareTag(kPlayerTag)) engine::Destroy(&gameObject());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/objects/Component.h"
 
 // One target volume of a wall's opening: gone once the character's body has touched it.
 class WallHitbox : public engine::Component {

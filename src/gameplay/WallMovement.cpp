@@ -5,9 +5,9 @@
 #include "core/GameManager.h"
 #include "core/LevelController.h"
 #include "gameplay/StageMovement.h"
-#include "platform/Collider.h"
-#include "platform/Time.h"
-#include "platform/Transform.h"
+#include "platform/objects/Time.h"
+#include "platform/objects/Transform.h"
+#include "platform/physics/Collider.h"
 
 void WallMovement::Reflect(engine::FieldList<WallMovement>& f) {
   f.Field("wallSpeed", &WallMovement::wallSpeed).Field("isMove", &WallMovement::isMove);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/FieldList.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/FieldList.h"
 
 // On the root of each wall: slides it forward while play runs and reports its arrival at the
 // check line.

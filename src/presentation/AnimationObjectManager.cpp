@@ -3,10 +3,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/GameObject.h"
-#include "platform/Ref.h"
-#include "platform/Transform.h"
-#include "platform/Tweens.h"
+#include "platform/animation/Tweens.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Ref.h"
+#include "platform/objects/Transform.h"
 
 namespace Anim {
 

@@ -2,7 +2,7 @@
 
 #include "core/Const.h"
 #include "core/GameManager.h"
-#include "platform/GameObject.h"
+#include "platform/objects/GameObject.h"
 #include "presentation/PreLoader.h"
 
 engine::AudioSource* AudioManager::AddSource() {

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "core/SingletonComponent.h"
-#include "platform/AudioClip.h"
-#include "platform/AudioSource.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
+#include "platform/assets/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/objects/Ref.h"
+#include "platform/routines/Routine.h"
 
 enum class SFX : int32_t {
   ACCEPT = 0,

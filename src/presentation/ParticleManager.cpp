@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "core/Const.h"
-#include "platform/Objects.h"
-#include "platform/Template.h"
-#include "platform/Transform.h"
+#include "platform/assets/Objects.h"
+#include "platform/assets/Template.h"
+#include "platform/objects/Transform.h"
 
 using engine::Ref;
 using engine::Routine;

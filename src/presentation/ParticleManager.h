@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/SingletonComponent.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
+#include "platform/objects/Ref.h"
+#include "platform/routines/Routine.h"
 #include "presentation/PreLoader.h"
 
 namespace engine {

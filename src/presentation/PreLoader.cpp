@@ -3,17 +3,17 @@
 #include <optional>
 
 #include "core/Vexo.h"
-#include "platform/AudioClip.h"
-#include "platform/Objects.h"
-#include "platform/Resources.h"
-#include "platform/Template.h"
-#include "platform/Transform.h"
+#include "platform/assets/AudioClip.h"
+#include "platform/assets/Objects.h"
+#include "platform/assets/Resources.h"
+#include "platform/assets/Template.h"
+#include "platform/objects/Transform.h"
 
 using engine::AssetKind;
 using engine::Routine;
 
 Routine PreLoader::AwaitAsset(std::string path, AssetKind kind,
-                             std::shared_ptr<const engine::Asset>& out) {
+                              std::shared_ptr<const engine::Asset>& out) {
   auto request = engine::Resources::LoadAsync(path, kind);
   out = nullptr;
   for (;;) {

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/Asset.h"
-#include "platform/GameObject.h"
-#include "platform/Routine.h"
+#include "platform/assets/Asset.h"
+#include "platform/objects/GameObject.h"
+#include "platform/routines/Routine.h"
 
 namespace engine {
 struct AudioClip;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/SingletonComponent.h"
-#include "platform/FieldList.h"
+#include "platform/objects/FieldList.h"
 
 // Holds the look resources the scene assigns: colours, a name pool, meshes and renderers for
 // characters, enemies and hostages, and material colours. It only copies the name pool and

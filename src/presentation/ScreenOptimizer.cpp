@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "platform/Application.h"
-#include "platform/Time.h"
+#include "platform/objects/Application.h"
+#include "platform/objects/Time.h"
 
 namespace {
 

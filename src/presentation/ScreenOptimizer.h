@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "platform/Component.h"
-#include "platform/FieldList.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
-#include "platform/Text.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/FieldList.h"
+#include "platform/objects/Ref.h"
+#include "platform/routines/Routine.h"
+#include "platform/ui/Text.h"
 
 // Measures the frame rate all the time and, once armed, lowers the render resolution a single
 // time in proportion to a rate below 30 (never below 40 % of the start-up size). The four

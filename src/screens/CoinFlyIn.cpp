@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "core/GameManager.h"
-#include "platform/GameObject.h"
-#include "platform/Haptics.h"
-#include "platform/Random.h"
-#include "platform/RectTransform.h"
-#include "platform/Text.h"
-#include "platform/Tweens.h"
+#include "platform/animation/Tweens.h"
+#include "platform/input/Haptics.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Random.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "screens/UIManager.h"
 
 namespace {

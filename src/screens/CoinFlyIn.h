@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Ref.h"
+#include "platform/objects/Ref.h"
 
 namespace engine {
 class GameObject;

@@ -1,7 +1,7 @@
 #include "screens/ImageFade.h"
 
-#include "platform/Image.h"
-#include "platform/Tweens.h"
+#include "platform/animation/Tweens.h"
+#include "platform/ui/Image.h"
 
 engine::Tween& ImageFade::To(engine::Image& image, float alpha, double duration) {
   engine::Image* target = &image;

@@ -1,9 +1,9 @@
 #include "screens/UILeave.h"
 
-#include "platform/Animator.h"
-#include "platform/Application.h"
-#include "platform/Button.h"
-#include "platform/Haptics.h"
+#include "platform/animation/Animator.h"
+#include "platform/input/Haptics.h"
+#include "platform/objects/Application.h"
+#include "platform/ui/Button.h"
 #include "presentation/AudioManager.h"
 #include "screens/UIManager.h"
 

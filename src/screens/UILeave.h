@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-#include "platform/Component.h"
-#include "platform/FieldList.h"
-#include "platform/MessageTarget.h"
-#include "platform/Ref.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/FieldList.h"
+#include "platform/objects/MessageTarget.h"
+#include "platform/objects/Ref.h"
 
 namespace engine {
 class Animator;

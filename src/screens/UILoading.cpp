@@ -2,11 +2,11 @@
 
 #include <array>
 
-#include "platform/Animator.h"
-#include "platform/GameObject.h"
-#include "platform/Slider.h"
-#include "platform/Text.h"
-#include "platform/Tweens.h"
+#include "platform/animation/Animator.h"
+#include "platform/animation/Tweens.h"
+#include "platform/objects/GameObject.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 
 namespace {
 constexpr float kBarSeconds = 0.3f;

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "core/SingletonComponent.h"
-#include "platform/FieldList.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
+#include "platform/objects/FieldList.h"
+#include "platform/objects/Ref.h"
+#include "platform/routines/Routine.h"
 #include "screens/UISTATE.h"
 
 namespace engine {

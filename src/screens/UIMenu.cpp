@@ -3,10 +3,10 @@
 #include <string>
 
 #include "core/GameManager.h"
-#include "platform/Animator.h"
-#include "platform/Button.h"
-#include "platform/Haptics.h"
-#include "platform/Text.h"
+#include "platform/animation/Animator.h"
+#include "platform/input/Haptics.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "presentation/AudioManager.h"
 #include "screens/UIManager.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/FieldList.h"
-#include "platform/Ref.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/FieldList.h"
+#include "platform/objects/Ref.h"
 
 namespace engine {
 class Animator;

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/FieldCodec.h"
-#include "platform/FieldList.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
+#include "platform/assets/FieldCodec.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/FieldList.h"
+#include "platform/objects/Ref.h"
+#include "platform/routines/Routine.h"
 
 namespace engine {
 class Animator;

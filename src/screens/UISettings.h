@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/FieldCodec.h"
-#include "platform/FieldList.h"
-#include "platform/Ref.h"
+#include "platform/assets/FieldCodec.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/FieldList.h"
+#include "platform/objects/Ref.h"
 
 namespace engine {
 class Animator;

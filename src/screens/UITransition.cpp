@@ -1,9 +1,9 @@
 #include "screens/UITransition.h"
 
 #include "core/GameManager.h"
-#include "platform/GameObject.h"
-#include "platform/Image.h"
-#include "platform/Tween.h"
+#include "platform/objects/GameObject.h"
+#include "platform/routines/Tween.h"
+#include "platform/ui/Image.h"
 #include "screens/ImageFade.h"
 #include "screens/UIManager.h"
 

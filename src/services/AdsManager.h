@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/SingletonComponent.h"
-#include "platform/FieldList.h"
+#include "platform/objects/FieldList.h"
 
 // The advertising and analytics hooks. No advertising network is linked: no rewarded video
 // is ever ready, the reward callbacks are kept but never called, and events are dropped.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -30,7 +31,8 @@ class AppTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::path(::testing::TempDir()) /
-           ("app_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("app_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+            "_" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -81,6 +83,34 @@ TEST_F(AppTest, MissingContentOrBadInputScriptFailsWithAClearMessage) {
             1);
   EXPECT_NE(ReadAll(dir_ / "out.txt").find("line 2"), std::string::npos)
       << ReadAll(dir_ / "out.txt");
+}
+
+TEST_F(AppTest, AnOutputThatCannotBeWrittenSaysWhyAndExitsOne) {
+  fs::create_directories(dir_ / "folder");
+  struct Case {
+    std::string flag;
+    fs::path target;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"--dump", dir_ / "folder", "Is a directory"},
+      {"--dump", dir_ / "missing" / "d.json", "No such file or directory"},
+      {"--record", dir_ / "folder", "Is a directory"},
+      {"--record", dir_ / "missing" / "r.txt", "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flag + " " + c.target.string());
+    int code = RunGame("--headless --autoplay --run-seconds 0.5 --data-dir " + Q(dir_ / "data") +
+                           " " + c.flag + " " + Q(c.target),
+                       dir_ / "out.txt");
+    const std::string out = ReadAll(dir_ / "out.txt");
+    EXPECT_EQ(code, 1) << out;
+    EXPECT_NE(out.find("cannot write"), std::string::npos) << out;
+    EXPECT_NE(out.find(c.reason), std::string::npos) << out;
+    EXPECT_NE(out.find(c.target.string()), std::string::npos) << out;
+    EXPECT_EQ(out.find("Success"), std::string::npos) << out;
+    EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
+  }
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 #include "app/GameApp.h"
 #include "app/WindowedDriver.h"
 #include "core/UserData.h"
-#include "platform/Engine.h"
-#include "platform/Objects.h"
-#include "platform/PointerEvent.h"
+#include "platform/assets/Objects.h"
+#include "platform/input/PointerEvent.h"
+#include "platform/objects/Engine.h"
 #include "screens/UIManager.h"
 #include "screens/UISTATE.h"
 

@@ -8,10 +8,10 @@
 #include "TestContext.h"
 #include "XvfbDisplay.h"
 #include "app/WindowedDriver.h"
-#include "platform/Application.h"
-#include "platform/AudioSystem.h"
-#include "platform/InputSystem.h"
-#include "platform/Renderer.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/input/InputSystem.h"
+#include "platform/objects/Application.h"
+#include "platform/render/Renderer.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "XvfbDisplay.h"
-#include "platform/PngFile.h"
+#include "platform/render/PngFile.h"
 
 namespace {
 

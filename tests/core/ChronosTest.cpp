@@ -2,7 +2,7 @@
 
 #include "TestContext.h"
 #include "core/Chronos.h"
-#include "platform/Time.h"
+#include "platform/objects/Time.h"
 
 namespace {
 

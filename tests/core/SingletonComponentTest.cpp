@@ -2,7 +2,7 @@
 
 #include "TestContext.h"
 #include "core/SingletonComponent.h"
-#include "platform/Objects.h"
+#include "platform/assets/Objects.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "core/GameManager.h"
 #include "core/LevelController.h"
 #include "gameplay/PlayerMovement.h"
-#include "platform/Engine.h"
-#include "platform/Objects.h"
-#include "platform/Transform.h"
+#include "platform/assets/Objects.h"
+#include "platform/objects/Engine.h"
+#include "platform/objects/Transform.h"
 #include "screens/UIManager.h"
 
 namespace {

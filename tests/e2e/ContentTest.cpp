@@ -6,13 +6,13 @@
 #include "app/GameTypes.h"
 #include "core/LevelController.h"
 #include "gameplay/PlayerMovement.h"
-#include "platform/AssetStore.h"
-#include "platform/Collider.h"
-#include "platform/GameObject.h"
-#include "platform/MeshRenderer.h"
-#include "platform/Objects.h"
-#include "platform/PhysicsWorld.h"
-#include "platform/Template.h"
+#include "platform/assets/AssetStore.h"
+#include "platform/assets/Objects.h"
+#include "platform/assets/Template.h"
+#include "platform/objects/GameObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace {
 

@@ -193,7 +193,8 @@ GameRun RunGame(const fs::path& assets, const fs::path& data, const fs::path& du
 class HostileContent : public ::testing::TestWithParam<Hostile> {
  protected:
   void SetUp() override {
-    dir_ = fs::path(::testing::TempDir()) / ("posewall_hostile_" + std::string(GetParam().name));
+    dir_ = fs::path(::testing::TempDir()) /
+           ("posewall_hostile_" + std::string(GetParam().name) + "_" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "data");
     fs::copy(POSEWALL_ASSET_DIR, dir_ / "assets", fs::copy_options::recursive);
@@ -238,7 +239,7 @@ TEST_P(HostileContent, SaysWhatIsWrongAndPlaysOnOrExitsCleanly) {
     EXPECT_GT(dump["record"]["level"].get<int>(), 1) << "progress was not kept in memory";
   }
   if (!before.empty()) {
-    EXPECT_EQ(ReadBytes(data / "prefs.json.corrupt"), before) << "the unreadable file is kept";
+    EXPECT_EQ(ReadBytes(data / "prefs.json.corrupt.1"), before) << "the unreadable file is kept";
   }
 }
 

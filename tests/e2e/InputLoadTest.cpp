@@ -8,9 +8,9 @@
 #include "app/Dump.h"
 #include "app/GameApp.h"
 #include "core/GameManager.h"
-#include "platform/Engine.h"
-#include "platform/InputSystem.h"
-#include "platform/Objects.h"
+#include "platform/assets/Objects.h"
+#include "platform/input/InputSystem.h"
+#include "platform/objects/Engine.h"
 #include "screens/UIManager.h"
 #include "screens/UISTATE.h"
 

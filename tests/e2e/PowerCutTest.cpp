@@ -20,10 +20,10 @@
 #include "app/GameApp.h"
 #include "core/GameManager.h"
 #include "core/UserData.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Objects.h"
-#include "platform/PrefsStore.h"
+#include "platform/assets/Objects.h"
+#include "platform/objects/Engine.h"
+#include "platform/objects/Log.h"
+#include "platform/persistence/PrefsStore.h"
 
 namespace {
 
@@ -32,8 +32,10 @@ using e2e_testing::TmpfsMount;
 
 fs::path TestFolder(const std::string& name) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  // The process id keeps two checkouts' test runs on one machine out of each other's folders.
   return fs::path(::testing::TempDir()) /
-         ("posewall_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" + name);
+         ("posewall_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" + name +
+          "_" + std::to_string(::getpid()));
 }
 
 std::string ReadBytes(const fs::path& file) {
@@ -146,7 +148,7 @@ TEST(PowerCut, KilledWhileSavingTheStoreHoldsTheLastRecordOrTheOneBefore) {
     engine::PrefsStore store(log);
     ASSERT_TRUE(store.Open(dir)) << "kill " << kill;
     ASSERT_TRUE(log.lines().empty()) << "kill " << kill << ": " << log.lines().front().text;
-    ASSERT_FALSE(store.HasKey(UserData::kCorruptKey)) << "kill " << kill;
+    ASSERT_FALSE(store.HasKey(UserData::kCorruptKey + ".1")) << "kill " << kill;
     const std::string text = store.GetString(UserData::kKey);
     UserData loaded;
     std::string error;

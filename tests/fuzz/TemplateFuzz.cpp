@@ -5,10 +5,10 @@
 
 #include "FuzzFolder.h"
 #include "app/GameTypes.h"
-#include "platform/AssetStore.h"
-#include "platform/Engine.h"
-#include "platform/Objects.h"
-#include "platform/Template.h"
+#include "platform/assets/AssetStore.h"
+#include "platform/assets/Objects.h"
+#include "platform/assets/Template.h"
+#include "platform/objects/Engine.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "core/UserData.h"
-#include "platform/Engine.h"
-#include "platform/Prefs.h"
+#include "platform/objects/Engine.h"
+#include "platform/persistence/Prefs.h"
 
 // Any text as the saved record: it reads as a record or is refused with a reason, and a record
 // that reads writes back to text that reads as the very same record.
@@ -31,9 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The same text through the store, as a run would find it; memory-only, so nothing is written.
   engine::Prefs::DeleteAll();
   engine::Prefs::SetString(UserData::kKey, text);
+  const bool stored = !text.empty() && engine::Prefs::HasKey(UserData::kKey);
+  UserData expected;
+  std::vector<std::string> unusable;
+  const bool reads = UserData::FromJson(text, expected, error, &unusable);
   UserData loaded = UserData::Load();
-  if (!engine::Prefs::GetString(UserData::kCorruptKey, "").empty() && !(loaded == UserData{})) {
-    std::abort();
-  }
+  // Whatever Load could not use whole is kept aside, as it was, before anything replaces it.
+  const std::string kept = engine::Prefs::GetString(UserData::kCorruptKey + ".1", "");
+  const bool mustKeep = stored && (!reads || !unusable.empty());
+  if (mustKeep ? kept != text : !kept.empty()) std::abort();
+  if (stored && !(loaded == (reads ? expected : UserData{}))) std::abort();
   return 0;
 }

@@ -3,8 +3,8 @@
 #include <span>
 #include <string>
 
-#include "platform/AudioClip.h"
-#include "platform/WavDecoder.h"
+#include "platform/assets/AudioClip.h"
+#include "platform/assets/WavDecoder.h"
 
 // Any bytes as a sound clip: a well-formed clip of 16-bit frames, or a refusal with a reason that
 // leaves the clip untouched.

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "GameplayWorld.h"
-#include "platform/SphereCollider.h"
+#include "platform/physics/SphereCollider.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "TempAssets.h"
 #include "core/GameManager.h"
 #include "core/UserData.h"
-#include "platform/Analytics.h"
-#include "platform/Application.h"
-#include "platform/Input.h"
-#include "platform/Prefs.h"
-#include "platform/Time.h"
+#include "platform/input/Input.h"
+#include "platform/objects/Analytics.h"
+#include "platform/objects/Application.h"
+#include "platform/objects/Time.h"
+#include "platform/persistence/Prefs.h"
 
 namespace {
 

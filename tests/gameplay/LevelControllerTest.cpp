@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "GameplayWorld.h"
-#include "platform/Objects.h"
-#include "platform/Resources.h"
-#include "platform/Template.h"
+#include "platform/assets/Objects.h"
+#include "platform/assets/Resources.h"
+#include "platform/assets/Template.h"
 
 namespace {
 

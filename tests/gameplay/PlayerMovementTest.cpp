@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "GameplayWorld.h"
-#include "platform/BoxCollider.h"
-#include "platform/Collision.h"
-#include "platform/FabrikSolver.h"
-#include "platform/Joint.h"
-#include "platform/Objects.h"
-#include "platform/Resources.h"
-#include "platform/Rigidbody.h"
-#include "platform/Template.h"
+#include "platform/animation/FabrikSolver.h"
+#include "platform/assets/Objects.h"
+#include "platform/assets/Resources.h"
+#include "platform/assets/Template.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "GameplayWorld.h"
-#include "platform/Engine.h"
-#include "platform/FabrikSolver.h"
-#include "platform/Time.h"
+#include "platform/animation/FabrikSolver.h"
+#include "platform/objects/Engine.h"
+#include "platform/objects/Time.h"
 
 namespace {
 

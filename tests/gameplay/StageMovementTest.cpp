@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "GameplayWorld.h"
-#include "platform/FabrikSolver.h"
-#include "platform/Objects.h"
+#include "platform/animation/FabrikSolver.h"
+#include "platform/assets/Objects.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "GameplayWorld.h"
-#include "platform/Haptics.h"
+#include "platform/input/Haptics.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "GameplayWorld.h"
-#include "platform/FabrikSolver.h"
-#include "platform/Image.h"
-#include "platform/RectTransform.h"
+#include "platform/animation/FabrikSolver.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 
 namespace {
 

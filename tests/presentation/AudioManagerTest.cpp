@@ -8,9 +8,9 @@
 #include "TestContext.h"
 #include "core/GameManager.h"
 #include "core/UserData.h"
-#include "platform/AudioSystem.h"
-#include "platform/NullAudioBackend.h"
-#include "platform/Prefs.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/NullAudioBackend.h"
+#include "platform/persistence/Prefs.h"
 #include "presentation/AudioManager.h"
 
 namespace {

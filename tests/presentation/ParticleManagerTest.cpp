@@ -9,10 +9,10 @@
 
 #include "TempAssets.h"
 #include "TestContext.h"
-#include "platform/Objects.h"
-#include "platform/Ref.h"
-#include "platform/Time.h"
-#include "platform/Transform.h"
+#include "platform/assets/Objects.h"
+#include "platform/objects/Ref.h"
+#include "platform/objects/Time.h"
+#include "platform/objects/Transform.h"
 #include "presentation/ParticleManager.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include "TempAssets.h"
 #include "TestContext.h"
-#include "platform/AssetStore.h"
-#include "platform/AudioClip.h"
-#include "platform/Component.h"
-#include "platform/Template.h"
-#include "platform/Time.h"
+#include "platform/assets/AssetStore.h"
+#include "platform/assets/AudioClip.h"
+#include "platform/assets/Template.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/Time.h"
 #include "presentation/PreLoader.h"
 
 namespace {

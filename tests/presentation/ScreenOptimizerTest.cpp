@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "TestContext.h"
-#include "platform/Application.h"
-#include "platform/Objects.h"
-#include "platform/Template.h"
-#include "platform/Text.h"
-#include "platform/Time.h"
+#include "platform/assets/Objects.h"
+#include "platform/assets/Template.h"
+#include "platform/objects/Application.h"
+#include "platform/objects/Time.h"
+#include "platform/ui/Text.h"
 #include "presentation/ScreenOptimizer.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "TestContext.h"
-#include "platform/AssetStore.h"
-#include "platform/AudioClip.h"
+#include "platform/assets/AssetStore.h"
+#include "platform/assets/AudioClip.h"
 #include "presentation/AudioManager.h"
 
 namespace {

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "TestContext.h"
-#include "platform/AssetStore.h"
-#include "platform/Image.h"
-#include "platform/Objects.h"
-#include "platform/ParticleSystem.h"
-#include "platform/RectTransform.h"
-#include "platform/Ref.h"
-#include "platform/Template.h"
+#include "platform/assets/AssetStore.h"
+#include "platform/assets/Objects.h"
+#include "platform/assets/Template.h"
+#include "platform/objects/Ref.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "presentation/ParticleManager.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "ScreenTestKit.h"
-#include "platform/Button.h"
-#include "platform/Text.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "screens/UILose.h"
 #include "screens/UIWin.h"
 

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "ScreenTestKit.h"
-#include "platform/Animator.h"
-#include "platform/Application.h"
-#include "platform/Image.h"
-#include "platform/Log.h"
-#include "platform/Toggle.h"
+#include "platform/animation/Animator.h"
+#include "platform/objects/Application.h"
+#include "platform/objects/Log.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Toggle.h"
 #include "presentation/AudioManager.h"
 #include "screens/UILeave.h"
 #include "screens/UISettings.h"

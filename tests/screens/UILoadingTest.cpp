@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "ScreenTestKit.h"
-#include "platform/Animator.h"
-#include "platform/Canvas.h"
-#include "platform/Slider.h"
-#include "platform/Text.h"
+#include "platform/animation/Animator.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 #include "screens/UILoading.h"
 
 namespace screens_test {

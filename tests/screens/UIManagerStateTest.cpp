@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "ScreenTestKit.h"
-#include "platform/Animator.h"
-#include "platform/Time.h"
+#include "platform/animation/Animator.h"
+#include "platform/objects/Time.h"
 #include "screens/UISTATE.h"
 
 namespace screens_test {

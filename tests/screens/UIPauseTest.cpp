@@ -3,10 +3,10 @@
 #include <string>
 
 #include "ScreenTestKit.h"
-#include "platform/Animator.h"
-#include "platform/Image.h"
-#include "platform/Text.h"
-#include "platform/Toggle.h"
+#include "platform/animation/Animator.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 #include "screens/UIPause.h"
 #include "screens/UISettings.h"
 

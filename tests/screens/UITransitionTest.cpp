@@ -4,8 +4,8 @@
 #include <string>
 
 #include "ScreenTestKit.h"
-#include "platform/Image.h"
-#include "platform/Time.h"
+#include "platform/objects/Time.h"
+#include "platform/ui/Image.h"
 #include "screens/UITransition.h"
 
 namespace screens_test {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestContext.h"
-#include "platform/Analytics.h"
+#include "platform/objects/Analytics.h"
 #include "services/AdsManager.h"
 
 namespace {

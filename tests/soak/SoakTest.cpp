@@ -9,8 +9,8 @@
 #include "app/GameApp.h"
 #include "core/GameManager.h"
 #include "core/UserData.h"
-#include "platform/Engine.h"
-#include "platform/Objects.h"
+#include "platform/assets/Objects.h"
+#include "platform/objects/Engine.h"
 
 namespace {
 

@@ -1,9 +1,0 @@
-#include "platform/Graphic.h"
-
-namespace engine {
-
-bool Graphic::Covers(glm::vec2 screenPoint, const Rect& screenRect) const {
-  return screenRect.Contains(screenPoint);
-}
-
-}  // namespace engine

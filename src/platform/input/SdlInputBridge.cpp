@@ -1,0 +1,104 @@
+#include "platform/input/SdlInputBridge.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/input/InputSystem.h"
+
+namespace engine {
+namespace {
+
+glm::vec2 Clamp(glm::vec2 p, const Letterbox& box) {
+  return glm::clamp(p, glm::vec2(0.f), glm::vec2(box.render) - glm::vec2(1e-3f));
+}
+
+}  // namespace
+
+void SdlInputBridge::Inject(InputSystem& input, PointerEvent::Kind kind, int finger, glm::vec2 at) {
+  const PointerEvent event{kind, finger, at.x, at.y};
+  input.Inject(event);
+  if (listener_) listener_(&event);
+}
+
+int SdlInputBridge::SlotFor(int64_t id, bool create) {
+  for (const Finger& f : fingers_) {
+    if (f.id == id) return f.slot;
+  }
+  if (!create) return -1;
+  int slot = 1;
+  while (std::any_of(fingers_.begin(), fingers_.end(),
+                     [slot](const Finger& f) { return f.slot == slot; })) {
+    ++slot;
+  }
+  fingers_.push_back({id, slot});
+  return slot;
+}
+
+bool SdlInputBridge::Handle(const SDL_Event& event, const Geometry& g, InputSystem& input) {
+  using Kind = PointerEvent::Kind;
+  switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) {
+        return true;
+      }
+      const glm::vec2 at =
+          g.box.ToRender({static_cast<float>(event.button.x), static_cast<float>(event.button.y)},
+                         g.window, g.drawable);
+      if (event.type == SDL_MOUSEBUTTONDOWN) {
+        if (mouseHeld_ || !g.box.OnFrame(at)) return true;
+        mouseHeld_ = true;
+        Inject(input, Kind::Down, 0, at);
+      } else if (mouseHeld_) {
+        mouseHeld_ = false;
+        Inject(input, Kind::Up, 0, Clamp(at, g.box));
+      }
+      return true;
+    }
+    case SDL_MOUSEMOTION: {
+      if (event.motion.which == SDL_TOUCH_MOUSEID) return true;
+      const glm::vec2 at =
+          g.box.ToRender({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)},
+                         g.window, g.drawable);
+      if (mouseHeld_ || g.box.OnFrame(at)) Inject(input, Kind::Move, 0, Clamp(at, g.box));
+      return true;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) return true;
+      const glm::vec2 at = g.box.ToRender(glm::vec2(event.tfinger.x, event.tfinger.y) * g.window,
+                                          g.window, g.drawable);
+      const int64_t id = static_cast<int64_t>(event.tfinger.fingerId);
+      if (event.type == SDL_FINGERDOWN) {
+        if (SlotFor(id, false) >= 0 || !g.box.OnFrame(at)) return true;
+        Inject(input, Kind::Down, SlotFor(id, true), at);
+        return true;
+      }
+      const int slot = SlotFor(id, false);
+      if (slot < 0) return true;
+      if (event.type == SDL_FINGERMOTION) {
+        Inject(input, Kind::Move, slot, Clamp(at, g.box));
+      } else {
+        Inject(input, Kind::Up, slot, Clamp(at, g.box));
+        fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(),
+                                      [id](const Finger& f) { return f.id == id; }),
+                       fingers_.end());
+      }
+      return true;
+    }
+    case SDL_KEYDOWN:
+      if (!event.key.repeat && (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
+                                event.key.keysym.scancode == SDL_SCANCODE_AC_BACK)) {
+        input.InjectBack();
+        if (listener_) listener_(nullptr);
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+}  // namespace engine

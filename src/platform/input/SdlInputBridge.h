@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "platform/input/PointerEvent.h"
+#include "platform/render/Letterbox.h"
+
+union SDL_Event;
+
+namespace engine {
+
+class InputSystem;
+
+// Turns the window's mouse, touch and key events into the engine's input, the same path
+// scripted events take. The left mouse button is finger 0; touches are fingers 1, 2, ... in
+// the order they land (the input system keeps only the first while multi-touch is off).
+// Escape and the device back key are the back key. Points go from the window to render
+// pixels through the letterbox; a press on a bar beside the frame is not a press.
+class SdlInputBridge {
+ public:
+  struct Geometry {
+    glm::vec2 window{1.f};    // window units
+    glm::vec2 drawable{1.f};  // pixels
+    Letterbox box;
+  };
+  // Told of every event this bridge injects (pointer, or back when `pointer` is null).
+  using Listener = std::function<void(const PointerEvent* pointer)>;
+
+  void set_listener(Listener listener) { listener_ = std::move(listener); }
+  // False for an event that is not input.
+  bool Handle(const SDL_Event& event, const Geometry& geometry, InputSystem& input);
+  bool mouseHeld() const { return mouseHeld_; }
+  int touches() const { return static_cast<int>(fingers_.size()); }
+
+ private:
+  struct Finger {
+    int64_t id;
+    int slot;
+  };
+  void Inject(InputSystem& input, PointerEvent::Kind kind, int finger, glm::vec2 at);
+  int SlotFor(int64_t id, bool create);
+
+  bool mouseHeld_ = false;
+  std::vector<Finger> fingers_;
+  Listener listener_;
+};
+
+}  // namespace engine

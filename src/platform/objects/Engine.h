@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+#include "platform/objects/EngineSystem.h"
+#include "platform/objects/Log.h"
+#include "platform/objects/ObjectTable.h"
+#include "platform/objects/RandomSource.h"
+#include "platform/objects/Scene.h"
+#include "platform/objects/TypeRegistry.h"
+#include "platform/routines/Clock.h"
+#include "platform/routines/RoutineScheduler.h"
+
+namespace engine {
+
+class AssetStore;
+class PrefsStore;
+class TweenManager;
+
+struct EngineConfig {
+  bool headless = true;
+  std::filesystem::path assetsDir;  // empty: nothing can be loaded
+  std::filesystem::path dataDir;    // empty: preferences live in memory only
+  uint64_t seed = 0;
+  int screenWidth = 1080;
+  int screenHeight = 1920;
+  LogLevel echoLevel = LogLevel::Warning;
+  bool echoLog = true;
+};
+
+// Owns every engine service and runs the frame. Facades (Time, Prefs, Resources, ...) reach
+// the current engine: the most recently constructed one that is still alive.
+class Engine {
+ public:
+  explicit Engine(EngineConfig config = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& current();
+  static bool hasCurrent();
+  // Distinct for every engine a process makes, so per-engine state kept in statics can tell
+  // a new engine from an old one at the same address.
+  uint64_t serial() const { return serial_; }
+
+  // One frame of `realDelta` seconds, in the fixed order every game component relies on.
+  void Step(double realDelta);
+  // One frame of the virtual clock: 1 / target frame rate.
+  void StepVirtual() { Step(clock_.virtualFrameDelta()); }
+
+  const EngineConfig& config() const { return config_; }
+  Clock& clock() { return clock_; }
+  Scene& scene() { return scene_; }
+  RoutineScheduler& routines() { return routines_; }
+  ObjectTable& objects() { return objects_; }
+  Log& log() { return log_; }
+  RandomSource& random() { return random_; }
+  PrefsStore& prefs() { return *prefs_; }
+  AssetStore& assets() { return *assets_; }
+  TweenManager& tweens() { return *tweens_; }
+  TypeRegistry& types() { return types_; }
+
+  int screenWidth() const { return screenWidth_; }
+  int screenHeight() const { return screenHeight_; }
+  void SetScreenSize(int width, int height);
+  bool fullScreen() const { return fullScreen_; }
+  void set_fullScreen(bool on) { fullScreen_ = on; }
+  // Never-sleep setting: -1 means the screen never dims.
+  int sleepTimeout() const { return sleepTimeout_; }
+  void set_sleepTimeout(int value) { sleepTimeout_ = value; }
+  bool multiTouchEnabled() const { return multiTouch_; }
+  void set_multiTouchEnabled(bool on) { multiTouch_ = on; }
+
+  void Quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+  int64_t fixedStepsCompleted() const { return fixedSteps_; }
+
+  // Systems run in the order they were added. The engine owns them.
+  template <class T>
+  T& AddSystem(std::unique_ptr<T> system) {
+    T& ref = *system;
+    systems_.push_back(std::move(system));
+    return ref;
+  }
+  template <class T>
+  T* FindSystem() const {
+    for (const auto& s : systems_) {
+      if (auto* typed = dynamic_cast<T*>(s.get())) return typed;
+    }
+    return nullptr;
+  }
+
+ private:
+  void RunFixedSteps();
+
+  EngineConfig config_;
+  uint64_t serial_;
+  Engine* previous_ = nullptr;
+  Log log_;
+  ObjectTable objects_;
+  Clock clock_;
+  RandomSource random_;
+  RoutineScheduler routines_;
+  TypeRegistry types_;
+  std::unique_ptr<PrefsStore> prefs_;
+  std::unique_ptr<AssetStore> assets_;
+  std::unique_ptr<TweenManager> tweens_;
+  std::vector<std::unique_ptr<EngineSystem>> systems_;
+  Scene scene_;
+  int screenWidth_;
+  int screenHeight_;
+  int sleepTimeout_ = 0;
+  bool fullScreen_ = false;
+  bool multiTouch_ = true;
+  bool quitRequested_ = false;
+  int64_t fixedSteps_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "platform/objects/FieldList.h"
+#include "platform/physics/Collider.h"
+
+namespace engine {
+
+// A box of `size` (full edge lengths) around the collider's center.
+class BoxCollider : public Collider {
+ public:
+  glm::vec3 size{1.f};
+
+  static void Reflect(FieldList<BoxCollider>& f) {
+    ReflectCollider(f);
+    f.Field("size", &BoxCollider::size);
+  }
+
+  Shape shape() const override;
+  const char* typeName() const override { return "BoxCollider"; }
+};
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <filesystem>
+#include <glm/glm.hpp>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/ShaderProgram.h"
+#include "platform/ui/Rect.h"
+
+namespace engine {
+
+class Canvas;
+class GameObject;
+class Image;
+class Text;
+class TextCache;
+
+// Draws the canvases over the scene, bottom canvas first and each in hierarchy order (an
+// object, then its children, siblings in order). Built-in sprite shapes are drawn from their
+// distance functions in the fragment shader, so they stay crisp at any size and rotation;
+// texts come from the text cache; image sprites from PNG files under the assets folder.
+class CanvasRenderer {
+ public:
+  struct Stats {
+    int quads = 0;
+    int drawCalls = 0;
+    int texts = 0;
+  };
+
+  CanvasRenderer();
+  ~CanvasRenderer();
+  CanvasRenderer(const CanvasRenderer&) = delete;
+  CanvasRenderer& operator=(const CanvasRenderer&) = delete;
+
+  // `text` may be null: texts are then left out (the renderer says so once).
+  bool Init(GlslDialect dialect, TextCache* text, std::string& error);
+  // Into the bound target of `size` pixels.
+  void Draw(glm::ivec2 size);
+  const Stats& stats() const { return stats_; }
+
+ private:
+  struct Vertex {
+    glm::vec2 position;
+    glm::vec2 uv;
+    glm::vec4 color;
+    float mode;
+  };
+
+  void Visit(GameObject& object, const Rect& parentRect, float canvasScale);
+  void AddImage(const Image& image, const glm::mat4& toScreen, const Rect& rect);
+  void AddText(const Text& text, const glm::mat4& toScreen, const Rect& rect, float canvasScale);
+  // The four corners (local units) into screen pixels, uv (0, 0) at the first.
+  void AddQuad(const glm::mat4& toScreen, const Rect& rect, const glm::vec4& color, float mode,
+               unsigned int texture, bool flipV);
+  void Flush();
+  unsigned int ImageTexture(const std::string& path);
+
+  // Without and with the star and the arrow.
+  ShaderProgram programs_[2];
+  int screenUniforms_[2] = {-1, -1};
+  int batchProgram_ = 0;
+  unsigned int vao_ = 0;
+  unsigned int vertexBuffer_ = 0;
+  unsigned int indexBuffer_ = 0;
+  unsigned int whiteTexture_ = 0;
+  TextCache* text_ = nullptr;
+  std::vector<Canvas*> canvases_;
+  std::vector<Vertex> vertices_;
+  unsigned int batchTexture_ = 0;
+  // Image sprites by asset path; 0 for one that could not be loaded (said once).
+  std::map<std::string, unsigned int, std::less<>> images_;
+  Stats stats_;
+};
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "platform/objects/Component.h"
+#include "platform/objects/FieldList.h"
+#include "platform/render/PrimitiveMesh.h"
+
+namespace engine {
+
+// Draws one of the built-in meshes at its object in a flat or lit colour. With fitCollider it
+// draws its object's Box, Sphere or Capsule collider instead, at that collider's place and size,
+// so a body and its picture never disagree. A colour with alpha below 1 is transparent.
+class MeshRenderer : public Component {
+ public:
+  PrimitiveMesh mesh = PrimitiveMesh::Box;
+  glm::vec4 color{1.f};
+  bool lit = true;
+  // Puts a soft round shadow on the floor below it.
+  bool castShadow = false;
+  bool fitCollider = false;
+  // The mesh's offset in its object's space, and its size per axis (for a fitted collider: a
+  // factor on the collider's size, the largest axis for spheres and capsules).
+  glm::vec3 center{0.f};
+  glm::vec3 size{1.f};
+
+  // Where and what to draw this frame, in world space.
+  struct Placement {
+    PrimitiveMesh mesh = PrimitiveMesh::Box;
+    // Length of a capsule's straight middle in diameters (see BuildCapsule).
+    float capsuleStraight = 1.f;
+    glm::mat4 model{1.f};
+  };
+
+  MeshRenderer();
+  ~MeshRenderer() override;
+
+  // Every mesh renderer of the running engine, in the order they were made.
+  static const std::vector<MeshRenderer*>& all();
+
+  // False when there is nothing to draw: fitCollider on an object without a collider.
+  bool Place(Placement& out) const;
+
+  static void Reflect(FieldList<MeshRenderer>& f) {
+    f.Field("mesh", &MeshRenderer::mesh)
+        .Field("color", &MeshRenderer::color)
+        .Field("lit", &MeshRenderer::lit)
+        .Field("castShadow", &MeshRenderer::castShadow)
+        .Field("fitCollider", &MeshRenderer::fitCollider)
+        .Field("center", &MeshRenderer::center)
+        .Field("size", &MeshRenderer::size);
+  }
+
+ private:
+  uint64_t engineSerial_;
+};
+
+}  // namespace engine

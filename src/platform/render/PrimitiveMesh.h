@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <utility>
+#include <vector>
+
+#include "platform/assets/FieldCodec.h"
+
+namespace engine {
+
+// The built-in meshes, sized as game engines usually size them: a unit box, a sphere of
+// diameter 1, a capsule and a cylinder of diameter 1 and height 2 along Y, a 10 x 10 plane
+// facing +Y and a unit quad facing -Z (toward a camera looking along +Z).
+enum class PrimitiveMesh { Box, Sphere, Capsule, Cylinder, Plane, Quad };
+
+template <>
+struct EnumNames<PrimitiveMesh> {
+  static constexpr bool defined = true;
+  static constexpr std::pair<const char*, PrimitiveMesh> values[] = {
+      {"box", PrimitiveMesh::Box},         {"sphere", PrimitiveMesh::Sphere},
+      {"capsule", PrimitiveMesh::Capsule}, {"cylinder", PrimitiveMesh::Cylinder},
+      {"plane", PrimitiveMesh::Plane},     {"quad", PrimitiveMesh::Quad},
+  };
+};
+
+struct MeshVertex {
+  glm::vec3 position{0.f};
+  glm::vec3 normal{0.f, 1.f, 0.f};
+};
+
+// Indexed triangles, each wound counter-clockwise seen from the side its normals face
+// (cross(b - a, c - a) points outward).
+struct MeshData {
+  std::vector<MeshVertex> vertices;
+  std::vector<uint16_t> indices;
+};
+
+// `coarse` gives round meshes fewer sides, for things a few pixels across.
+MeshData BuildPrimitiveMesh(PrimitiveMesh kind, bool coarse = false);
+// A capsule of diameter 1 along Y whose straight middle is `straight` long, so it is
+// 1 + straight tall; the standard capsule has a straight middle of 1.
+MeshData BuildCapsule(float straight, bool coarse = false);
+
+}  // namespace engine

@@ -1,0 +1,85 @@
+#include "platform/render/Renderer.h"
+
+#include <epoxy/gl.h>
+
+#include "platform/objects/Application.h"
+#include "platform/objects/Engine.h"
+#include "platform/render/Letterbox.h"
+#include "platform/render/PngFile.h"
+#include "platform/render/TextCache.h"
+
+namespace engine {
+
+std::vector<std::filesystem::path> Renderer::DefaultFonts(const std::filesystem::path& assets) {
+  return {assets / "Fonts" / "DejaVuSans-Bold.ttf",
+          "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+          "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+}
+
+std::unique_ptr<Renderer> Renderer::Create(const Settings& settings, std::string& error) {
+  std::unique_ptr<Renderer> r(new Renderer());
+  r->settings_ = settings;
+  r->text_ = TextCache::Open(settings.fonts, r->textError_);
+  if (!r->scene_.Init(settings.dialect, error)) return nullptr;
+  if (!r->canvas_.Init(settings.dialect, r->text_.get(), error)) return nullptr;
+  return r;
+}
+
+Renderer::~Renderer() = default;
+
+void Renderer::Render() {
+  Engine& engine = Engine::current();
+  if (!text_ && !textWarned_) {
+    engine.log().Warning("renderer: texts are not drawn: " + textError_);
+    textWarned_ = true;
+  }
+  const glm::ivec2 size(Screen::width(), Screen::height());
+  std::string error;
+  if (!target_.Ensure(size, settings_.samples, error)) {
+    if (!targetWarned_) engine.log().Error("renderer: " + error);
+    targetWarned_ = true;
+    return;
+  }
+  targetWarned_ = false;
+  target_.Bind();
+  scene_.Draw();
+  canvas_.Draw(target_.size());
+  target_.Resolve();
+  if (text_) text_->EndFrame();
+  stats_.scene = scene_.stats();
+  stats_.canvas = canvas_.stats();
+  stats_.size = target_.size();
+  stats_.samples = target_.samples();
+  ++frames_;
+}
+
+void Renderer::Present(glm::ivec2 drawable) const {
+  if (!hasFrame()) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, drawable.x, drawable.y);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    return;
+  }
+  target_.Present(Letterbox::Fit(target_.size(), drawable), drawable);
+}
+
+void Renderer::ReadFrame(std::vector<uint8_t>& rgba, glm::ivec2& size) const {
+  size = target_.size();
+  target_.ReadPixels(rgba);
+}
+
+bool Renderer::WriteScreenshot(const std::filesystem::path& file, std::string& error) const {
+  if (!hasFrame()) {
+    error = "no frame was drawn, so no screenshot was written to " + file.string();
+    return false;
+  }
+  std::vector<uint8_t> rgba;
+  glm::ivec2 size;
+  ReadFrame(rgba, size);
+  // The frame is opaque; its alpha only ever held the shadows' working values.
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  return WritePngBottomUp(file, size.x, size.y, rgba, error);
+}
+
+}  // namespace engine

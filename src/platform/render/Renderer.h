@@ -1,0 +1,70 @@
+#pragma once
+
+#include <filesystem>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/objects/EngineSystem.h"
+#include "platform/render/CanvasRenderer.h"
+#include "platform/render/RenderTarget.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/render/ShaderProgram.h"
+
+namespace engine {
+
+class TextCache;
+
+// Draws each frame (step 11) into an off-screen target at the render resolution, the screen
+// size the game sets, which may differ from the window's: the scene, then the canvases.
+// Presenting scales that frame into the window. Needs a current GL context for its whole life.
+class Renderer final : public EngineSystem {
+ public:
+  struct Settings {
+    GlslDialect dialect = GlslDialect::Gl33Core;
+    // Multisampling of the 3D scene's edges (0: none).
+    int samples = 4;
+    // Tried in order; without any font, texts are not drawn (said once in the log).
+    std::vector<std::filesystem::path> fonts;
+  };
+  struct Stats {
+    SceneRenderer::Stats scene;
+    CanvasRenderer::Stats canvas;
+    glm::ivec2 size{0, 0};
+    int samples = 0;
+  };
+
+  // The fonts the game looks for: one shipped with the content, then the system's DejaVu.
+  static std::vector<std::filesystem::path> DefaultFonts(const std::filesystem::path& assets);
+
+  // Null, with the reason, when the GL cannot run the shaders.
+  static std::unique_ptr<Renderer> Create(const Settings& settings, std::string& error);
+  ~Renderer() override;
+
+  void Render() override;
+  // Shows the last frame in the default framebuffer of `drawable` pixels, letterboxed.
+  void Present(glm::ivec2 drawable) const;
+  bool hasFrame() const { return frames_ > 0; }
+  // The last frame as a PNG; false with the reason when there is none or it cannot be written.
+  bool WriteScreenshot(const std::filesystem::path& file, std::string& error) const;
+  // The last frame's RGBA rows, bottom row first.
+  void ReadFrame(std::vector<uint8_t>& rgba, glm::ivec2& size) const;
+  const Stats& stats() const { return stats_; }
+
+ private:
+  Renderer() = default;
+
+  Settings settings_;
+  std::unique_ptr<TextCache> text_;
+  std::string textError_;
+  bool textWarned_ = false;
+  bool targetWarned_ = false;
+  RenderTarget target_;
+  SceneRenderer scene_;
+  CanvasRenderer canvas_;
+  Stats stats_;
+  uint64_t frames_ = 0;
+};
+
+}  // namespace engine

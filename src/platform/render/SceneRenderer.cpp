@@ -1,0 +1,606 @@
+#include "platform/render/SceneRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <functional>
+#include <glm/gtc/matrix_inverse.hpp>
+
+#include "platform/objects/Engine.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Scene.h"
+#include "platform/objects/Transform.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GlBuffers.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace engine {
+namespace {
+
+constexpr int kInstanceAttribute = 2;
+constexpr int kInstanceAttributes = 9;  // model (4), normal matrix (3), colour, lit
+constexpr int kBlobAttribute = 2;
+constexpr size_t kMaxParticleQuads = 10000;
+// Capsules of different proportions get their own meshes, this fine apart.
+constexpr float kCapsuleStep = 0.05f;
+// Round meshes smaller than this on screen (radius, pixels) are drawn with fewer sides.
+constexpr float kCoarseBelowPixels = 10.f;
+
+const glm::vec3 kSkyTop(0.42f, 0.68f, 0.95f);
+const glm::vec3 kSkyHorizon(0.80f, 0.89f, 0.97f);
+constexpr float kFogStart = 20.f;
+constexpr float kFogEnd = 90.f;
+constexpr float kShadowAlpha = 0.42f;
+// Shadows fade as their caster rises, to this much at this height.
+constexpr float kShadowFadeHeight = 2.5f;
+constexpr float kShadowMinAlpha = 0.15f;
+
+const char* kSkyVertex = R"(
+out float vHeight;
+void main() {
+  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vHeight = corner.y;
+  // At the far plane: drawn after the meshes, it shades only what they left uncovered.
+  gl_Position = vec4(corner * 2.0 - 1.0, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+in float vHeight;
+out vec4 fragColor;
+void main() {
+  fragColor = vec4(mix(uHorizon, uTop, smoothstep(0.25, 1.0, vHeight)), 1.0);
+}
+)";
+
+// Lit per vertex: flat faces (the floor, the walls) come out exactly as per pixel, round ones
+// smoothly enough at these sizes, and software GL shades a pixel for almost nothing. Every
+// term is constant on a flat face or linear in the position (the fog goes by depth, not
+// distance), so the two triangles of a big face never show their seam.
+const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 iModel;
+layout(location = 6) in mat3 iNormal;
+layout(location = 9) in vec4 iColor;
+layout(location = 10) in float iLit;
+uniform mat4 uViewProjection;
+uniform vec3 uLight;
+uniform vec3 uCamera;
+uniform vec3 uForward;
+uniform vec2 uFog;
+uniform vec3 uFogColor;
+out vec4 vColor;
+void main() {
+  vec4 world = iModel * vec4(aPosition, 1.0);
+  vec3 n = normalize(iNormal * aNormal);
+  float diffuse = max(dot(n, uLight), 0.0);
+  vec3 ambient = mix(vec3(0.5, 0.48, 0.47), vec3(0.6, 0.63, 0.68), 0.5 + 0.5 * n.y);
+  vec3 shaded = iColor.rgb * (ambient + vec3(1.0, 0.96, 0.88) * (0.45 * diffuse));
+  vec3 c = mix(iColor.rgb, shaded, iLit);
+  float depth = dot(world.xyz - uCamera, uForward);
+  float fog = clamp((depth - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+  vColor = vec4(mix(c, uFogColor, fog), iColor.a);
+  gl_Position = uViewProjection * world;
+}
+)";
+
+const char* kLitFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  fragColor = vColor;
+}
+)";
+
+const char* kBlobVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 iBlob;
+uniform mat4 uViewProjection;
+uniform float uFloor;
+out vec2 vLocal;
+out float vAlpha;
+void main() {
+  vLocal = aPosition.xy * 2.0;
+  vAlpha = iBlob.w;
+  vec3 world = vec3(iBlob.x + vLocal.x * iBlob.z, uFloor, iBlob.y + vLocal.y * iBlob.z);
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+// Shadows gather in the target's alpha, the darkest one winning, so overlapping shadows of
+// one body never darken each other; a second pass darkens the colour by it.
+const char* kBlobFragment = R"(
+in vec2 vLocal;
+in float vAlpha;
+out vec4 fragColor;
+void main() {
+  float r = length(vLocal);
+  fragColor = vec4(0.0, 0.0, 0.0, vAlpha * (1.0 - smoothstep(0.3, 1.0, r)));
+}
+)";
+
+const char* kShadeVertex = R"(
+void main() {
+  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kShadeFragment = R"(
+out vec4 fragColor;
+void main() {
+  fragColor = vec4(0.05, 0.06, 0.12, 1.0);
+}
+)";
+
+const char* kParticleVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aSquare;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+out float vSquare;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vSquare = aSquare;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kParticleFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in float vSquare;
+out vec4 fragColor;
+void main() {
+  vec2 p = vUv - 0.5;
+  float d = vSquare > 0.5 ? max(abs(p.x), abs(p.y)) - 0.5 : length(p) - 0.5;
+  float w = max(length(vec2(dFdx(d), dFdy(d))), 1e-5);
+  float a = vColor.a * clamp(0.5 - d / w, 0.0, 1.0);
+  if (vSquare < 0.5) a *= 1.0 - smoothstep(0.15, 0.5, length(p)) * 0.6;
+  if (a <= 0.003) discard;
+  fragColor = vec4(vColor.rgb, a);
+}
+)";
+
+// Half the mesh's size along each local axis.
+glm::vec3 HalfExtents(PrimitiveMesh kind, float capsuleStraight) {
+  switch (kind) {
+    case PrimitiveMesh::Capsule:
+      return {0.5f, 0.5f + capsuleStraight * 0.5f, 0.5f};
+    case PrimitiveMesh::Cylinder:
+      return {0.5f, 1.f, 0.5f};
+    case PrimitiveMesh::Plane:
+      return {5.f, 0.f, 5.f};
+    case PrimitiveMesh::Quad:
+      return {0.5f, 0.5f, 0.f};
+    default:
+      return glm::vec3(0.5f);
+  }
+}
+
+glm::vec3 WorldHalfExtents(const glm::mat4& model, glm::vec3 half) {
+  glm::vec3 out(0.f);
+  for (int axis = 0; axis < 3; ++axis) out += glm::abs(glm::vec3(model[axis])) * half[axis];
+  return out;
+}
+
+bool Finite(const glm::mat4& m) {
+  for (int c = 0; c < 4; ++c) {
+    for (int r = 0; r < 4; ++r) {
+      if (!std::isfinite(m[c][r])) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer() = default;
+
+SceneRenderer::~SceneRenderer() {
+  if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+  if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
+  unsigned int buffers[4] = {instanceBuffer_, blobBuffer_, particleBuffer_, particleIndices_};
+  for (unsigned int b : buffers) {
+    if (b) glDeleteBuffers(1, &b);
+  }
+}
+
+bool SceneRenderer::Init(GlslDialect dialect, std::string& error) {
+  const struct {
+    ShaderProgram* program;
+    const char* vertex;
+    const char* fragment;
+    const char* name;
+  } programs[] = {
+      {&sky_, kSkyVertex, kSkyFragment, "sky"},
+      {&lit_, kLitVertex, kLitFragment, "mesh"},
+      {&blob_, kBlobVertex, kBlobFragment, "shadow"},
+      {&shade_, kShadeVertex, kShadeFragment, "shadow shade"},
+      {&particle_, kParticleVertex, kParticleFragment, "particle"},
+  };
+  for (const auto& p : programs) {
+    if (!p.program->Build(dialect, p.vertex, p.fragment, error)) {
+      error = std::string(p.name) + " " + error;
+      return false;
+    }
+  }
+  litViewProjection_ = lit_.Uniform("uViewProjection");
+  litLight_ = lit_.Uniform("uLight");
+  litCamera_ = lit_.Uniform("uCamera");
+  litForward_ = lit_.Uniform("uForward");
+  litFog_ = lit_.Uniform("uFog");
+  litFogColor_ = lit_.Uniform("uFogColor");
+  blobViewProjection_ = blob_.Uniform("uViewProjection");
+  blobFloor_ = blob_.Uniform("uFloor");
+  particleViewProjection_ = particle_.Uniform("uViewProjection");
+  sky_.Use();
+  glUniform3fv(sky_.Uniform("uTop"), 1, &kSkyTop.x);
+  glUniform3fv(sky_.Uniform("uHorizon"), 1, &kSkyHorizon.x);
+
+  glGenVertexArrays(1, &emptyVao_);
+  glGenBuffers(1, &instanceBuffer_);
+  glGenBuffers(1, &blobBuffer_);
+  quad_.Upload(BuildPrimitiveMesh(PrimitiveMesh::Quad), kBlobAttribute, 1);
+  for (PrimitiveMesh kind : {PrimitiveMesh::Box, PrimitiveMesh::Sphere, PrimitiveMesh::Capsule,
+                             PrimitiveMesh::Cylinder, PrimitiveMesh::Plane, PrimitiveMesh::Quad}) {
+    Mesh(kind, 1.f, false);
+  }
+
+  glGenVertexArrays(1, &particleVao_);
+  glGenBuffers(1, &particleBuffer_);
+  glGenBuffers(1, &particleIndices_);
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+  const GLsizei stride = sizeof(ParticleVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                        BufferOffset(offsetof(ParticleVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                        BufferOffset(offsetof(ParticleVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                        BufferOffset(offsetof(ParticleVertex, color)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                        BufferOffset(offsetof(ParticleVertex, square)));
+  UploadQuadIndices(particleIndices_, kMaxParticleQuads);
+  glBindVertexArray(0);
+
+  instances_.reserve(1024);
+  ordered_.reserve(1024);
+  opaque_.reserve(1024);
+  transparent_.reserve(256);
+  blobs_.reserve(256);
+  particleVertices_.reserve(1024);
+  return true;
+}
+
+const GpuMesh& SceneRenderer::Mesh(PrimitiveMesh kind, float capsuleStraight, bool coarse) {
+  int key = static_cast<int>(kind) << 16 | (coarse ? 1 << 24 : 0);
+  if (kind == PrimitiveMesh::Capsule) {
+    const int steps =
+        static_cast<int>(std::lround(std::clamp(capsuleStraight, 0.f, 100.f) / kCapsuleStep));
+    key |= steps;
+    capsuleStraight = static_cast<float>(steps) * kCapsuleStep;
+  }
+  auto& slot = meshes_[key];
+  if (!slot) {
+    slot = std::make_unique<GpuMesh>();
+    slot->Upload(kind == PrimitiveMesh::Capsule ? BuildCapsule(capsuleStraight, coarse)
+                                                : BuildPrimitiveMesh(kind, coarse),
+                 kInstanceAttribute, kInstanceAttributes);
+  }
+  return *slot;
+}
+
+GameObject* SceneRenderer::FindLight() {
+  if (GameObject* light = light_.get()) return light;
+  Engine& engine = Engine::current();
+  const auto frame = static_cast<uint64_t>(engine.clock().frameCount());
+  // Looking costs a walk over the top of the scene; without a light, look again now and then.
+  if (lightSearchFrame_ != 0 && frame - lightSearchFrame_ < 60) return nullptr;
+  lightSearchFrame_ = frame;
+  for (const auto& root : engine.scene().roots()) {
+    GameObject* found = root->name() == kLightName ? root.get() : root->Find(kLightName);
+    if (found) {
+      light_ = found;
+      return found;
+    }
+  }
+  return nullptr;
+}
+
+glm::vec3 SceneRenderer::LightDirection(const GameObject* light) {
+  if (light) {
+    const glm::vec3 forward = light->transform().forward();
+    if (glm::length(forward) > 1e-6f && std::isfinite(forward.x)) return -glm::normalize(forward);
+  }
+  return glm::normalize(glm::vec3(-0.4f, 0.8f, -0.45f));
+}
+
+void SceneRenderer::Collect(const glm::mat4& view, float focalPixels) {
+  instances_.clear();
+  opaque_.clear();
+  transparent_.clear();
+  blobs_.clear();
+  MeshRenderer::Placement place;
+  for (MeshRenderer* r : MeshRenderer::all()) {
+    if (!r->isActiveAndEnabled() || !(r->color.w > 0.f)) continue;
+    if (!r->Place(place) || !Finite(place.model)) continue;
+    const glm::vec3 half =
+        WorldHalfExtents(place.model, HalfExtents(place.mesh, place.capsuleStraight));
+    const float depth = -(view * place.model[3]).z;
+    const bool round = place.mesh == PrimitiveMesh::Sphere ||
+                       place.mesh == PrimitiveMesh::Capsule ||
+                       place.mesh == PrimitiveMesh::Cylinder;
+    const bool coarse =
+        round && depth > 0.f &&
+        std::max({half.x, half.y, half.z}) * focalPixels < kCoarseBelowPixels * depth;
+    const GpuMesh& mesh = Mesh(place.mesh, place.capsuleStraight, coarse);
+    Instance instance;
+    instance.model = place.model;
+    const glm::mat3 normal = glm::inverseTranspose(glm::mat3(place.model));
+    for (int i = 0; i < 3; ++i) instance.normal[i] = normal[i];
+    instance.color = glm::clamp(r->color, 0.f, 1.f);
+    instance.lit = r->lit ? 1.f : 0.f;
+    const auto index = static_cast<uint32_t>(instances_.size());
+    instances_.push_back(instance);
+    (r->color.w < 1.f ? transparent_ : opaque_).push_back({&mesh, depth, index});
+    if (r->castShadow) {
+      const glm::vec3 at(place.model[3]);
+      const float bottom = at.y - half.y;
+      if (bottom < kFloorY - 0.05f) continue;  // below the floor: nothing to shade
+      const float fade = std::clamp(1.f - bottom / kShadowFadeHeight, kShadowMinAlpha, 1.f);
+      const float radius = std::max(half.x, half.z) * 1.25f + 0.04f;
+      blobs_.push_back({{at.x, at.z, radius, kShadowAlpha * fade}});
+    }
+  }
+  std::stable_sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
+    return std::less<const GpuMesh*>{}(a.mesh, b.mesh);
+  });
+  std::stable_sort(transparent_.begin(), transparent_.end(),
+                   [](const Item& a, const Item& b) { return a.depth > b.depth; });
+  // Instances in draw order, so each run of one mesh is one instanced draw.
+  ordered_.clear();
+  for (std::vector<Item>* list : {&opaque_, &transparent_}) {
+    for (Item& item : *list) {
+      const Instance& instance = instances_[item.instance];
+      item.instance = static_cast<uint32_t>(ordered_.size());
+      ordered_.push_back(instance);
+    }
+  }
+  stats_.opaque = static_cast<int>(opaque_.size());
+  stats_.transparent = static_cast<int>(transparent_.size());
+  stats_.shadows = static_cast<int>(blobs_.size());
+}
+
+void SceneRenderer::DrawItems(const std::vector<Item>& items) {
+  const GLsizei stride = sizeof(Instance);
+  size_t i = 0;
+  while (i < items.size()) {
+    // A run of one mesh whose instances lie side by side in the buffer draws at once.
+    size_t end = i + 1;
+    while (end < items.size() && items[end].mesh == items[i].mesh &&
+           items[end].instance == items[end - 1].instance + 1) {
+      ++end;
+    }
+    const GpuMesh& mesh = *items[i].mesh;
+    mesh.Bind();
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const size_t base = static_cast<size_t>(items[i].instance) * sizeof(Instance);
+    for (int c = 0; c < 4; ++c) {
+      glVertexAttribPointer(static_cast<GLuint>(kInstanceAttribute + c), 4, GL_FLOAT, GL_FALSE,
+                            stride, BufferOffset(base + offsetof(Instance, model) + 16u * c));
+    }
+    for (int c = 0; c < 3; ++c) {
+      glVertexAttribPointer(static_cast<GLuint>(kInstanceAttribute + 4 + c), 3, GL_FLOAT, GL_FALSE,
+                            stride, BufferOffset(base + offsetof(Instance, normal) + 12u * c));
+    }
+    glVertexAttribPointer(kInstanceAttribute + 7, 4, GL_FLOAT, GL_FALSE, stride,
+                          BufferOffset(base + offsetof(Instance, color)));
+    glVertexAttribPointer(kInstanceAttribute + 8, 1, GL_FLOAT, GL_FALSE, stride,
+                          BufferOffset(base + offsetof(Instance, lit)));
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount(), GL_UNSIGNED_SHORT, nullptr,
+                            static_cast<GLsizei>(end - i));
+    ++stats_.drawCalls;
+    i = end;
+  }
+}
+
+void SceneRenderer::DrawBlobs(const glm::mat4& viewProjection) {
+  if (blobs_.empty()) return;
+  // The passes over the whole frame only need the part the shadows can fall on.
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  glm::vec2 low(1e9f);
+  glm::vec2 high(-1e9f);
+  for (const Blob& b : blobs_) {
+    const glm::vec4& p = b.placeRadiusAlpha;
+    for (float dx : {-1.f, 1.f}) {
+      for (float dz : {-1.f, 1.f}) {
+        const glm::vec4 clip =
+            viewProjection * glm::vec4(p.x + dx * p.z, kFloorY, p.y + dz * p.z, 1.f);
+        if (clip.w <= 1e-4f) {  // behind the camera: no bound to be had
+          low = glm::vec2(-1.f);
+          high = glm::vec2(1.f);
+          continue;
+        }
+        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        low = glm::min(low, ndc);
+        high = glm::max(high, ndc);
+      }
+    }
+  }
+  low = glm::clamp(low, -1.f, 1.f);
+  high = glm::clamp(high, -1.f, 1.f);
+  if (!(high.x > low.x) || !(high.y > low.y)) return;
+  const glm::vec2 size(static_cast<float>(viewport[2]), static_cast<float>(viewport[3]));
+  const glm::ivec2 from = glm::ivec2(glm::floor((low * 0.5f + 0.5f) * size)) - 1;
+  const glm::ivec2 to = glm::ivec2(glm::ceil((high * 0.5f + 0.5f) * size)) + 1;
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(from.x, from.y, to.x - from.x, to.y - from.y);
+  // Gather: alpha only, the largest wins.
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+  glClearColor(0.f, 0.f, 0.f, 0.f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendEquation(GL_MAX);
+  blob_.Use();
+  glUniformMatrix4fv(blobViewProjection_, 1, GL_FALSE, &viewProjection[0][0]);
+  glUniform1f(blobFloor_, kFloorY);
+  glBindBuffer(GL_ARRAY_BUFFER, blobBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(blobs_.size() * sizeof(Blob)),
+               blobs_.data(), GL_STREAM_DRAW);
+  quad_.Bind();
+  glVertexAttribPointer(kBlobAttribute, 4, GL_FLOAT, GL_FALSE, sizeof(Blob), nullptr);
+  glDrawElementsInstanced(GL_TRIANGLES, quad_.indexCount(), GL_UNSIGNED_SHORT, nullptr,
+                          static_cast<GLsizei>(blobs_.size()));
+  // Shade: colour toward the shadow tint by the gathered amount.
+  glBlendEquation(GL_FUNC_ADD);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+  glBlendFunc(GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA);
+  glDisable(GL_DEPTH_TEST);
+  shade_.Use();
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  // Back to an opaque frame.
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+  glClearColor(0.f, 0.f, 0.f, 1.f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_DEPTH_TEST);
+  stats_.drawCalls += 2;
+}
+
+void SceneRenderer::CollectParticles(const glm::vec3& right, const glm::vec3& up) {
+  particleVertices_.clear();
+  for (ParticleSystem* system : Engine::current().scene().FindObjectsOfType<ParticleSystem>()) {
+    for (const Particle& p : system->particles()) {
+      if (particleVertices_.size() / 4 >= kMaxParticleQuads) break;
+      const float size = p.size;
+      if (!(size > 0.f) || !(p.color.w > 0.f) || !std::isfinite(p.position.x)) continue;
+      const float angle = glm::radians(p.rotation);
+      const float c = std::cos(angle) * size * 0.5f;
+      const float s = std::sin(angle) * size * 0.5f;
+      const glm::vec3 du = right * c + up * s;
+      const glm::vec3 dv = up * c - right * s;
+      // Spinning particles are flakes (confetti); still ones are soft drops.
+      const float square = system->spin.x != 0.f || system->spin.y != 0.f ? 1.f : 0.f;
+      const glm::vec4 color = glm::clamp(p.color, 0.f, 1.f);
+      particleVertices_.push_back({p.position - du - dv, {0, 0}, color, square});
+      particleVertices_.push_back({p.position + du - dv, {1, 0}, color, square});
+      particleVertices_.push_back({p.position + du + dv, {1, 1}, color, square});
+      particleVertices_.push_back({p.position - du + dv, {0, 1}, color, square});
+    }
+  }
+  stats_.particles = static_cast<int>(particleVertices_.size() / 4);
+}
+
+void SceneRenderer::DrawParticles(const glm::mat4& viewProjection) {
+  if (particleVertices_.empty()) return;
+  particle_.Use();
+  glUniformMatrix4fv(particleViewProjection_, 1, GL_FALSE, &viewProjection[0][0]);
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+  glBufferData(GL_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(particleVertices_.size() * sizeof(ParticleVertex)),
+               particleVertices_.data(), GL_STREAM_DRAW);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(particleVertices_.size() / 4 * 6),
+                 GL_UNSIGNED_SHORT, nullptr);
+  ++stats_.drawCalls;
+}
+
+void SceneRenderer::DrawSky() {
+  sky_.Use();
+  glBindVertexArray(emptyVao_);
+  glDepthMask(GL_FALSE);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
+  ++stats_.drawCalls;
+}
+
+void SceneRenderer::Draw() {
+  stats_ = Stats{};
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glClearDepth(1.0);
+  glClearStencil(0);
+  glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  Camera* camera = Camera::main();
+  if (!camera) {
+    DrawSky();
+    return;
+  }
+  const glm::mat4 view = camera->viewMatrix();
+  const glm::mat4 viewProjection = camera->projectionMatrix() * view;
+  const glm::vec3 eye = camera->transform().position();
+  const glm::vec3 light = LightDirection(FindLight());
+
+  const glm::mat4 projection = camera->projectionMatrix();
+  Collect(view, projection[1][1] * 0.5f * static_cast<float>(Engine::current().screenHeight()));
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ordered_.size() * sizeof(Instance)),
+               ordered_.data(), GL_STREAM_DRAW);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // The view flips Z (the world is left-handed), which flips every triangle's winding on screen.
+  glFrontFace(GL_CW);
+  lit_.Use();
+  glUniformMatrix4fv(litViewProjection_, 1, GL_FALSE, &viewProjection[0][0]);
+  glUniform3fv(litLight_, 1, &light.x);
+  glUniform3fv(litCamera_, 1, &eye.x);
+  const glm::vec3 forward = camera->transform().forward();
+  glUniform3fv(litForward_, 1, &forward.x);
+  glUniform2f(litFog_, kFogStart, kFogEnd);
+  glUniform3fv(litFogColor_, 1, &kSkyHorizon.x);
+  DrawItems(opaque_);
+  glDisable(GL_CULL_FACE);
+  glDepthFunc(GL_LEQUAL);
+  DrawSky();
+  glDepthFunc(GL_LESS);
+
+  DrawBlobs(viewProjection);
+
+  if (!transparent_.empty()) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glEnable(GL_CULL_FACE);
+    // Depth is written, so pieces of one flat shape lying on top of each other blend once.
+    glDepthMask(GL_TRUE);
+    lit_.Use();
+    DrawItems(transparent_);
+  }
+
+  CollectParticles(camera->transform().right(), camera->transform().up());
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  DrawParticles(viewProjection);
+
+  glDepthMask(GL_TRUE);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+}
+
+}  // namespace engine

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/objects/Ref.h"
+#include "platform/render/GpuMesh.h"
+#include "platform/render/PrimitiveMesh.h"
+#include "platform/render/ShaderProgram.h"
+
+namespace engine {
+
+class GameObject;
+
+// Draws the 3D scene as the main camera sees it: a sky, the mesh renderers in lit or flat
+// colour under one directional light, soft shadows on the floor under the ones that cast them,
+// the transparent ones back to front, then the particles as quads facing the camera.
+class SceneRenderer {
+ public:
+  // The floor the blob shadows lie on.
+  static constexpr float kFloorY = 0.001f;
+  static constexpr const char* kLightName = "Directional Light";
+
+  struct Stats {
+    int drawCalls = 0;
+    int opaque = 0;
+    int transparent = 0;
+    int shadows = 0;
+    int particles = 0;
+  };
+
+  SceneRenderer();
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  bool Init(GlslDialect dialect, std::string& error);
+  // Into the bound target; the camera's aspect follows the screen size.
+  void Draw();
+  const Stats& stats() const { return stats_; }
+
+  // Where the light comes from (unit length, pointing toward the light): from the light
+  // object's forward axis, or a default from above and behind the camera's left.
+  static glm::vec3 LightDirection(const GameObject* light);
+
+ private:
+  struct Instance {
+    glm::mat4 model;
+    glm::vec3 normal[3];
+    glm::vec4 color;
+    float lit;
+  };
+  struct Item {
+    const GpuMesh* mesh;
+    float depth;
+    uint32_t instance;
+  };
+  struct Blob {
+    glm::vec4 placeRadiusAlpha;  // x, z, radius, alpha
+  };
+  struct ParticleVertex {
+    glm::vec3 position;
+    glm::vec2 uv;
+    glm::vec4 color;
+    float square;
+  };
+
+  const GpuMesh& Mesh(PrimitiveMesh kind, float capsuleStraight, bool coarse);
+  // `focalPixels`: how many pixels one unit at distance one spans on screen.
+  void Collect(const glm::mat4& view, float focalPixels);
+  void CollectParticles(const glm::vec3& right, const glm::vec3& up);
+  void DrawItems(const std::vector<Item>& items);
+  void DrawSky();
+  void DrawBlobs(const glm::mat4& viewProjection);
+  void DrawParticles(const glm::mat4& viewProjection);
+  GameObject* FindLight();
+
+  ShaderProgram sky_;
+  ShaderProgram lit_;
+  ShaderProgram blob_;
+  ShaderProgram shade_;
+  ShaderProgram particle_;
+  int litViewProjection_ = -1;
+  int litLight_ = -1;
+  int litCamera_ = -1;
+  int litForward_ = -1;
+  int litFog_ = -1;
+  int litFogColor_ = -1;
+  int blobViewProjection_ = -1;
+  int blobFloor_ = -1;
+  int particleViewProjection_ = -1;
+
+  std::map<int, std::unique_ptr<GpuMesh>> meshes_;
+  GpuMesh quad_;
+  unsigned int emptyVao_ = 0;
+  unsigned int instanceBuffer_ = 0;
+  unsigned int blobBuffer_ = 0;
+  unsigned int particleVao_ = 0;
+  unsigned int particleBuffer_ = 0;
+  unsigned int particleIndices_ = 0;
+
+  std::vector<Instance> instances_;
+  std::vector<Instance> ordered_;
+  std::vector<Item> opaque_;
+  std::vector<Item> transparent_;
+  std::vector<Blob> blobs_;
+  std::vector<ParticleVertex> particleVertices_;
+  Ref<GameObject> light_;
+  uint64_t lightSearchFrame_ = 0;
+  Stats stats_;
+};
+
+}  // namespace engine

@@ -1,0 +1,97 @@
+#include "platform/render/ShaderProgram.h"
+
+#include <epoxy/gl.h>
+
+#include <vector>
+
+namespace engine {
+namespace {
+
+std::string InfoLog(GLuint object, bool program) {
+  GLint length = 0;
+  if (program) {
+    glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+  } else {
+    glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+  }
+  std::vector<char> text(static_cast<size_t>(length > 0 ? length : 1), '\0');
+  if (program) {
+    glGetProgramInfoLog(object, static_cast<GLsizei>(text.size()), nullptr, text.data());
+  } else {
+    glGetShaderInfoLog(object, static_cast<GLsizei>(text.size()), nullptr, text.data());
+  }
+  // One line, so a failure reads as one message.
+  std::string out(text.data());
+  for (char& c : out) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+GLuint Compile(GLenum stage, const std::string& source, std::string& error) {
+  GLuint shader = glCreateShader(stage);
+  const char* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint ok = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+            " shader: " + InfoLog(shader, false);
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+}  // namespace
+
+ShaderProgram::~ShaderProgram() {
+  if (program_) glDeleteProgram(program_);
+}
+
+std::string ShaderProgram::WithHeader(GlslDialect dialect, std::string_view body) {
+  std::string out = dialect == GlslDialect::Gles30
+                        ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                        : "#version 330 core\n";
+  out.append(body);
+  return out;
+}
+
+bool ShaderProgram::Build(GlslDialect dialect, std::string_view vertexBody,
+                          std::string_view fragmentBody, std::string& error) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, WithHeader(dialect, vertexBody), error);
+  if (!vs) return false;
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, WithHeader(dialect, fragmentBody), error);
+  if (!fs) {
+    glDeleteShader(vs);
+    return false;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    error = "link: " + InfoLog(program, true);
+    glDeleteProgram(program);
+    return false;
+  }
+  if (program_) glDeleteProgram(program_);
+  program_ = program;
+  return true;
+}
+
+void ShaderProgram::Use() const {
+  glUseProgram(program_);
+}
+
+int ShaderProgram::Uniform(const char* name) const {
+  return glGetUniformLocation(program_, name);
+}
+
+}  // namespace engine

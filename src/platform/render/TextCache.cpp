@@ -1,0 +1,146 @@
+#include "platform/render/TextCache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
+#include "platform/render/TextLayout.h"
+
+namespace engine {
+
+size_t TextCache::KeyHash::operator()(const KeyView& k) const {
+  size_t h = std::hash<std::string_view>{}(k.text);
+  for (int part : {k.pixelSize, k.wrapWidth, k.column}) {
+    h ^= std::hash<int>{}(part) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+  }
+  return h;
+}
+
+std::unique_ptr<TextCache> TextCache::Open(const std::vector<std::filesystem::path>& fonts,
+                                           std::string& error) {
+  if (TTF_Init() != 0) {
+    error = std::string("SDL_ttf: ") + TTF_GetError();
+    return nullptr;
+  }
+  std::string reasons;
+  for (const auto& file : fonts) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+      reasons += (reasons.empty() ? "" : "; ") + file.string() + " is missing";
+      continue;
+    }
+    if (TTF_Font* font = TTF_OpenFont(file.string().c_str(), 32)) {
+      return std::unique_ptr<TextCache>(new TextCache(font, file));
+    }
+    reasons += (reasons.empty() ? "" : "; ") + file.string() + ": " + TTF_GetError();
+  }
+  TTF_Quit();
+  error =
+      "no font could be opened (" + (reasons.empty() ? std::string("none given") : reasons) + ")";
+  return nullptr;
+}
+
+TextCache::TextCache(TTF_Font* font, std::filesystem::path file)
+    : font_(font), fontFile_(std::move(file)), fontSize_(32) {}
+
+TextCache::~TextCache() {
+  for (auto& [key, entry] : entries_) glDeleteTextures(1, &entry.texture);
+  TTF_CloseFont(font_);
+  TTF_Quit();
+}
+
+const TextCache::Entry* TextCache::Get(std::string_view text, int pixelSize, int wrapWidth,
+                                       TextAlignment alignment) {
+  if (text.empty()) return nullptr;
+  const KeyView key{text, std::clamp(pixelSize, 1, kMaxPixelSize), std::max(wrapWidth, 0),
+                    static_cast<int>(alignment) % 3};
+  auto it = entries_.find(key);
+  if (it == entries_.end()) {
+    Entry entry;
+    // A text that cannot be drawn is remembered as empty, so it is not retried every frame.
+    Draw(key, entry);
+    it = entries_
+             .emplace(Key{std::string(key.text), key.pixelSize, key.wrapWidth, key.column}, entry)
+             .first;
+  }
+  it->second.lastUsed = frame_;
+  return it->second.texture ? &it->second : nullptr;
+}
+
+void TextCache::EndFrame() {
+  ++frame_;
+  if (frame_ % 30 != 0) return;
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (frame_ - it->second.lastUsed > kKeepFrames) {
+      if (it->second.texture) glDeleteTextures(1, &it->second.texture);
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+bool TextCache::Draw(const KeyView& key, Entry& out) {
+  if (key.pixelSize != fontSize_) {
+    if (TTF_SetFontSize(font_, key.pixelSize) != 0) return false;
+    fontSize_ = key.pixelSize;
+  }
+  auto measure = [this](std::string_view line) {
+    int w = 0;
+    int h = 0;
+    TTF_SizeUTF8(font_, std::string(line).c_str(), &w, &h);
+    return static_cast<float>(w);
+  };
+  const std::vector<std::string> lines =
+      TextLayout::BreakLines(key.text, static_cast<float>(key.wrapWidth), measure);
+  const SDL_Color white{255, 255, 255, 255};
+  std::vector<SDL_Surface*> drawn(lines.size(), nullptr);
+  int width = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].empty()) continue;
+    drawn[i] = TTF_RenderUTF8_Blended(font_, lines[i].c_str(), white);
+    if (drawn[i]) width = std::max(width, drawn[i]->w);
+  }
+  const int skip = std::max(TTF_FontLineSkip(font_), 1);
+  const int height = skip * static_cast<int>(lines.size() - 1) + TTF_FontHeight(font_);
+  GLint maxTexture = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+  SDL_Surface* block = nullptr;
+  if (width > 0 && height > 0 && width <= maxTexture && height <= maxTexture) {
+    block = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  }
+  if (block) {
+    // White under the transparent parts too, so filtering never darkens an edge.
+    SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, 255, 255, 255, 0));
+    const auto alignment = static_cast<TextAlignment>(key.column);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (!drawn[i]) continue;
+      SDL_SetSurfaceBlendMode(drawn[i], SDL_BLENDMODE_NONE);
+      SDL_Rect at{static_cast<int>(TextLayout::LineOffset(
+                      alignment, static_cast<float>(drawn[i]->w), static_cast<float>(width))),
+                  skip * static_cast<int>(i), drawn[i]->w, drawn[i]->h};
+      SDL_BlitSurface(drawn[i], nullptr, block, &at);
+    }
+  }
+  for (SDL_Surface* s : drawn) SDL_FreeSurface(s);
+  if (!block) return false;
+
+  glGenTextures(1, &out.texture);
+  glBindTexture(GL_TEXTURE_2D, out.texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, block->pitch / 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               block->pixels);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  out.size = {width, height};
+  SDL_FreeSurface(block);
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,162 @@
+#include "platform/render/Window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+struct ContextKind {
+  GlslDialect dialect;
+  int profile;
+  int major;
+  int minor;
+};
+
+constexpr ContextKind kDesktop{GlslDialect::Gl33Core, SDL_GL_CONTEXT_PROFILE_CORE, 3, 3};
+constexpr ContextKind kEs{GlslDialect::Gles30, SDL_GL_CONTEXT_PROFILE_ES, 3, 0};
+
+// Keeps the window's aspect and fits it inside the usable part of the display.
+glm::ivec2 FitToDisplay(glm::ivec2 size) {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return size;
+  // Room for the window's title bar and frame.
+  const double room = 0.92;
+  const double scale = std::min({1.0, room * usable.w / size.x, room * usable.h / size.y});
+  return glm::max(glm::ivec2(static_cast<int>(std::floor(size.x * scale)),
+                             static_cast<int>(std::floor(size.y * scale))),
+                  glm::ivec2(1));
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(const Settings& settings, std::string& error) {
+  // The game decides about the screen saver (the never-sleep setting), not SDL.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // A touch is a touch and a click a click: neither pretends to be the other.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("no display (") + SDL_GetError() + ")";
+    return nullptr;
+  }
+  // Without a display SDL falls back to drivers that draw nowhere; only take those when asked.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") &&
+      !(asked && driver == asked)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    error = "no display (only SDL's \"" + driver + "\" video driver, which shows nothing)";
+    return nullptr;
+  }
+  const glm::ivec2 size = FitToDisplay(glm::max(settings.size, glm::ivec2(1)));
+  const ContextKind kinds[2] = {settings.preferGles ? kEs : kDesktop,
+                                settings.preferGles ? kDesktop : kEs};
+  std::string reasons;
+  for (const ContextKind& kind : kinds) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kind.profile);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kind.major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kind.minor);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // Everything is drawn off screen; the window only shows the finished frame.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    SDL_Window* window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
+    if (!window) {
+      reasons += std::string(reasons.empty() ? "" : "; ") + SDL_GetError();
+      continue;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+      reasons += std::string(reasons.empty() ? "" : "; ") + SDL_GetError();
+      SDL_DestroyWindow(window);
+      continue;
+    }
+    const bool desktop = epoxy_is_desktop_gl();
+    const int version = epoxy_gl_version();
+    if ((desktop && version < 33) || (!desktop && version < 30)) {
+      reasons += std::string(reasons.empty() ? "" : "; ") + (desktop ? "OpenGL " : "OpenGL ES ") +
+                 std::to_string(version / 10) + "." + std::to_string(version % 10) + " is too old";
+      SDL_GL_DeleteContext(context);
+      SDL_DestroyWindow(window);
+      continue;
+    }
+    std::unique_ptr<Window> out(
+        new Window(window, context, desktop ? GlslDialect::Gl33Core : GlslDialect::Gles30));
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = renderer ? renderer : "unknown renderer";
+    out->description_ = std::string(desktop ? "OpenGL " : "OpenGL ES ") +
+                        std::to_string(version / 10) + "." + std::to_string(version % 10) + " (" +
+                        name + ")";
+    for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"}) {
+      if (name.find(software) != std::string::npos) out->software_ = true;
+    }
+    // The frame limiter paces frames; waiting for the display as well would fight it.
+    SDL_GL_SetSwapInterval(0);
+    return out;
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  error = "no usable OpenGL 3.3 or OpenGL ES 3.0 (" + reasons + ")";
+  return nullptr;
+}
+
+Window::Window(SDL_Window* window, void* context, GlslDialect dialect)
+    : window_(window), context_(context), dialect_(dialect) {}
+
+// SDL's video stays up once started: closing the display unloads Mesa's drivers, which
+// leave a few allocations behind that a leak checker could then neither name nor excuse.
+Window::~Window() {
+  SDL_EnableScreenSaver();
+  SDL_GL_DeleteContext(context_);
+  SDL_DestroyWindow(window_);
+}
+
+uint32_t Window::id() const {
+  return SDL_GetWindowID(window_);
+}
+
+glm::ivec2 Window::size() const {
+  glm::ivec2 s;
+  SDL_GetWindowSize(window_, &s.x, &s.y);
+  return s;
+}
+
+glm::ivec2 Window::drawableSize() const {
+  glm::ivec2 s;
+  SDL_GL_GetDrawableSize(window_, &s.x, &s.y);
+  return s;
+}
+
+void Window::SetFullScreen(bool on) {
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
+    fullScreen_ = on;
+  }
+}
+
+void Window::SetNeverSleep(bool never) {
+  const int want = never ? 1 : 0;
+  if (want == neverSleep_) return;
+  neverSleep_ = want;
+  if (never) {
+    SDL_DisableScreenSaver();
+  } else {
+    SDL_EnableScreenSaver();
+  }
+}
+
+void Window::MakeCurrent() {
+  SDL_GL_MakeCurrent(window_, context_);
+}
+
+void Window::Swap() {
+  SDL_GL_SwapWindow(window_);
+}
+
+}  // namespace engine

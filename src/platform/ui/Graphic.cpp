@@ -1,0 +1,9 @@
+#include "platform/ui/Graphic.h"
+
+namespace engine {
+
+bool Graphic::Covers(glm::vec2 screenPoint, const Rect& screenRect) const {
+  return screenRect.Contains(screenPoint);
+}
+
+}  // namespace engine

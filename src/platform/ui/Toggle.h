@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/objects/FieldList.h"
+#include "platform/ui/PointerHandler.h"
+#include "platform/ui/UiEvent.h"
+
+namespace engine {
+
+// An on/off switch; a click flips it. Listeners hear only real changes.
+class Toggle : public PointerHandler {
+ public:
+  bool interactable = true;
+  UiEvent<bool> onValueChanged;
+
+  bool isOn() const { return isOn_; }
+  void set_isOn(bool on);
+  void SetIsOnWithoutNotify(bool on) { isOn_ = on; }
+
+  void OnPointerClick(PointerEventData& event) override;
+
+  static void Reflect(FieldList<Toggle>& f) {
+    f.Field("isOn", &Toggle::isOn_).Field("interactable", &Toggle::interactable);
+  }
+
+ private:
+  bool isOn_ = true;
+};
+
+}  // namespace engine

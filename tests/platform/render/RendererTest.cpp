@@ -1,0 +1,376 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestContext.h"
+#include "XvfbDisplay.h"
+#include "platform/objects/Application.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/SpriteShape.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiTestKit.h"
+
+namespace engine {
+namespace {
+
+using testing::MakeCanvas;
+using testing::MakeUi;
+using testing::TestContext;
+using testing::XvfbDisplay;
+
+struct Frame {
+  glm::ivec2 size{0, 0};
+  std::vector<uint8_t> rgba;  // bottom row first
+  glm::vec4 At(int x, int y) const {
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(size.x) + x) * 4;
+    return glm::vec4(rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]) / 255.f;
+  }
+};
+
+bool Near(glm::vec4 a, glm::vec4 b, float tolerance = 2.5f / 255.f) {
+  return glm::all(glm::lessThanEqual(glm::abs(glm::vec3(a) - glm::vec3(b)), glm::vec3(tolerance)));
+}
+
+// Each test draws with its own hidden window, renderer and engine of the given screen size.
+class RendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!XvfbDisplay::Get().available()) GTEST_SKIP() << XvfbDisplay::Get().why();
+    Window::Settings settings;
+    settings.size = {64, 64};
+    settings.hidden = true;
+    std::string error;
+    window_ = Window::Open(settings, error);
+    ASSERT_TRUE(window_) << error;
+    Renderer::Settings render;
+    render.dialect = window_->dialect();
+    render.fonts = Renderer::DefaultFonts("/nonexistent");
+    renderer_ = Renderer::Create(render, error);
+    ASSERT_TRUE(renderer_) << error;
+  }
+  void TearDown() override {
+    renderer_.reset();
+    ctx_.reset();
+    window_.reset();
+  }
+  TestContext& Context(glm::ivec2 screen) {
+    EngineConfig config = TestContext::DefaultConfig();
+    config.screenWidth = screen.x;
+    config.screenHeight = screen.y;
+    ctx_ = std::make_unique<TestContext>(config);
+    return *ctx_;
+  }
+  // A canvas whose units are screen pixels.
+  Canvas& PixelCanvas(TestContext& ctx, int order = 0, const char* name = "Canvas") {
+    Canvas& canvas = MakeCanvas(ctx, name);
+    canvas.referenceResolution = {static_cast<float>(Screen::width()),
+                                  static_cast<float>(Screen::height())};
+    canvas.sortingOrder = order;
+    return canvas;
+  }
+  Image& AddImage(TestContext& ctx, GameObject& parent, glm::vec2 at, glm::vec2 size,
+                  glm::vec4 color, const char* sprite = "square") {
+    GameObject& go = MakeUi(ctx, "image", parent, at, size);
+    auto* image = go.AddComponent<Image>();
+    image->color = color;
+    image->set_sprite(sprite);
+    return *image;
+  }
+  Frame Draw() {
+    ctx_->Frames(1);
+    renderer_->Render();
+    Frame frame;
+    renderer_->ReadFrame(frame.rgba, frame.size);
+    return frame;
+  }
+
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<TestContext> ctx_;
+};
+
+TEST_F(RendererTest, SpriteShapesAreDrawnWithTheirCoverage) {
+  constexpr int kSize = 64;
+  const SpriteShape shapes[] = {SpriteShape::Square,      SpriteShape::Circle, SpriteShape::Ring,
+                                SpriteShape::RoundedRect, SpriteShape::Coin,   SpriteShape::Star,
+                                SpriteShape::Arrow};
+  TestContext& ctx = Context({kSize * 7, kSize});
+  Canvas& canvas = PixelCanvas(ctx);
+  AddImage(ctx, canvas.gameObject(), {kSize * 3.5f, kSize * 0.5f}, {kSize * 7.f, kSize * 1.f},
+           {0, 0, 0, 1});
+  for (int i = 0; i < 7; ++i) {
+    AddImage(ctx, canvas.gameObject(), {kSize * (i + 0.5f), kSize * 0.5f}, {kSize, kSize},
+             {1, 1, 1, 1}, std::string(SpriteShapeName(shapes[i])).c_str());
+  }
+  const Frame frame = Draw();
+  ASSERT_EQ(frame.size, glm::ivec2(kSize * 7, kSize));
+  for (int i = 0; i < 7; ++i) {
+    float worst = 0.f;
+    double total = 0.0;
+    for (int y = 0; y < kSize; ++y) {
+      for (int x = 0; x < kSize; ++x) {
+        const float want =
+            SpriteCoverage(shapes[i], (x + 0.5f) / kSize, (y + 0.5f) / kSize, 1.f / kSize);
+        const float got = frame.At(i * kSize + x, y).x;
+        worst = std::max(worst, std::abs(got - want));
+        total += std::abs(got - want);
+      }
+    }
+    // Exact away from the edges; an edge pixel may differ a little where a corner bends it.
+    EXPECT_LT(total / (kSize * kSize), 0.01) << SpriteShapeName(shapes[i]);
+    EXPECT_LT(worst, 0.35f) << SpriteShapeName(shapes[i]);
+  }
+}
+
+TEST_F(RendererTest, ACurtainAtFullAlphaCoversEverything) {
+  TestContext& ctx = Context({90, 160});
+  GameObject& cam = ctx.Create("Main Camera");
+  cam.set_tag("MainCamera");
+  cam.AddComponent<Camera>();
+  cam.transform().set_localPosition({0, 0, -5});
+  auto* box = ctx.Create("box").AddComponent<MeshRenderer>();
+  box->color = {1, 0, 0, 1};
+  Canvas& canvas = PixelCanvas(ctx);
+  const glm::vec4 curtain(0.07f, 0.08f, 0.15f, 1.f);
+  Image& veil = AddImage(ctx, canvas.gameObject(), {45, 80}, {90, 160}, curtain);
+  Frame frame = Draw();
+  for (int y = 0; y < frame.size.y; ++y) {
+    for (int x = 0; x < frame.size.x; ++x) {
+      ASSERT_TRUE(Near(frame.At(x, y), curtain)) << x << "," << y;
+    }
+  }
+  // Half way through its fade the scene shows through.
+  veil.color.w = 0.5f;
+  frame = Draw();
+  EXPECT_GT(frame.At(45, 80).x, 0.3f);
+}
+
+TEST_F(RendererTest, ChildrenDrawOverParentsLaterSiblingsAndHigherCanvasesOverEarlier) {
+  TestContext& ctx = Context({100, 100});
+  Canvas& top = PixelCanvas(ctx, 5, "Top");
+  Canvas& bottom = PixelCanvas(ctx, 0, "Bottom");
+  Image& parent = AddImage(ctx, bottom.gameObject(), {50, 50}, {100, 100}, {1, 0, 0, 1});
+  AddImage(ctx, parent.gameObject(), {50, 50}, {40, 40}, {0, 1, 0, 1});
+  AddImage(ctx, bottom.gameObject(), {80, 50}, {30, 30}, {0, 0, 1, 1});
+  AddImage(ctx, top.gameObject(), {10, 10}, {10, 10}, {1, 1, 0, 1});
+  AddImage(ctx, bottom.gameObject(), {10, 10}, {20, 20}, {1, 1, 1, 1});
+  const Frame frame = Draw();
+  EXPECT_TRUE(Near(frame.At(50, 90), {1, 0, 0, 1}));  // the parent alone
+  EXPECT_TRUE(Near(frame.At(50, 50), {0, 1, 0, 1}));  // its child above it
+  EXPECT_TRUE(Near(frame.At(68, 50), {0, 0, 1, 1}));  // a later sibling above that child
+  EXPECT_TRUE(Near(frame.At(10, 10), {1, 1, 0, 1}));  // the higher canvas, made first
+  EXPECT_TRUE(Near(frame.At(17, 17), {1, 1, 1, 1}));
+}
+
+// The bounds of the pixels that differ from the background by more than a little.
+struct Ink {
+  int minX = 1 << 20, minY = 1 << 20, maxX = -1, maxY = -1, count = 0;
+};
+Ink InkOf(const Frame& f, glm::vec4 background) {
+  Ink ink;
+  for (int y = 0; y < f.size.y; ++y) {
+    for (int x = 0; x < f.size.x; ++x) {
+      if (Near(f.At(x, y), background, 0.2f)) continue;
+      ink.minX = std::min(ink.minX, x);
+      ink.maxX = std::max(ink.maxX, x);
+      ink.minY = std::min(ink.minY, y);
+      ink.maxY = std::max(ink.maxY, y);
+      ++ink.count;
+    }
+  }
+  return ink;
+}
+
+TEST_F(RendererTest, TextIsTintedAlignedInItsRectAndWrapsToItsWidth) {
+  TestContext& ctx = Context({400, 200});
+  Canvas& canvas = PixelCanvas(ctx);
+  const glm::vec4 black(0, 0, 0, 1);
+  AddImage(ctx, canvas.gameObject(), {200, 100}, {400, 200}, black);
+  GameObject& label = MakeUi(ctx, "label", canvas.gameObject(), {200, 100}, {300, 120});
+  auto* text = label.AddComponent<Text>();
+  text->text = "WAVE WAVE";
+  text->fontSize = 30;
+  text->color = {1, 0, 0, 1};
+  text->alignment = TextAlignment::UpperLeft;
+  Frame frame = Draw();
+  const Ink wide = InkOf(frame, black);
+  ASSERT_GT(wide.count, 100);
+  // Upper left of the rect that runs from (50, 40) to (350, 160).
+  EXPECT_GE(wide.minX, 50);
+  EXPECT_LT(wide.minX, 60);
+  EXPECT_LE(wide.maxY, 160);
+  EXPECT_GT(wide.maxY, 145);
+  EXPECT_GT(wide.maxX, 150);
+  int red = 0;
+  int other = 0;
+  for (int y = wide.minY; y <= wide.maxY; ++y) {
+    for (int x = wide.minX; x <= wide.maxX; ++x) {
+      glm::vec4 p = frame.At(x, y);
+      if (p.x > 0.5f) (p.y < 0.1f && p.z < 0.1f ? red : other)++;
+    }
+  }
+  EXPECT_GT(red, 50);
+  EXPECT_EQ(other, 0);
+
+  // Too narrow for both words: a second line below the first.
+  static_cast<RectTransform&>(label.transform()).set_sizeDelta({120, 120});
+  frame = Draw();
+  const Ink narrow = InkOf(frame, black);
+  EXPECT_GT(narrow.maxY - narrow.minY, (wide.maxY - wide.minY) * 3 / 2);
+  EXPECT_LT(narrow.maxX - narrow.minX, wide.maxX - wide.minX);
+
+  text->alignment = TextAlignment::LowerRight;
+  text->text = "7";
+  frame = Draw();
+  const Ink corner = InkOf(frame, black);
+  EXPECT_LE(corner.maxX, 260);
+  EXPECT_GT(corner.maxX, 240);
+  EXPECT_GE(corner.minY, 40);
+  EXPECT_LT(corner.minY, 60);
+}
+
+class SceneRendererTest : public RendererTest {
+ protected:
+  TestContext& Stage() {
+    TestContext& ctx = Context({160, 160});
+    GameObject& cam = ctx.Create("Main Camera");
+    cam.set_tag("MainCamera");
+    camera = cam.AddComponent<Camera>();
+    cam.transform().set_localPosition({0, 1, -4});
+    GameObject& floor = ctx.Create("Floor");
+    floor.transform().set_localPosition({0, -0.05f, 0});
+    floor.AddComponent<BoxCollider>()->size = {20, 0.1f, 20};
+    auto* look = floor.AddComponent<MeshRenderer>();
+    look->fitCollider = true;
+    look->color = {0.5f, 0.5f, 0.5f, 1};
+    return ctx;
+  }
+  MeshRenderer& Add(const char* name, glm::vec3 at, glm::vec4 color, PrimitiveMesh mesh) {
+    GameObject& o = ctx_->Create(name);
+    o.transform().set_localPosition(at);
+    auto* r = o.AddComponent<MeshRenderer>();
+    r->color = color;
+    r->mesh = mesh;
+    return *r;
+  }
+  glm::ivec2 PixelOf(glm::vec3 world) const {
+    const glm::vec3 s = camera->WorldToScreenPoint(world);
+    return {static_cast<int>(s.x), static_cast<int>(s.y)};
+  }
+  glm::vec4 At(const Frame& f, glm::vec3 world) const {
+    const glm::ivec2 p = PixelOf(world);
+    return f.At(p.x, p.y);
+  }
+  Camera* camera = nullptr;
+};
+
+TEST_F(SceneRendererTest, FlatColoursAreExactAndLitOnesAreShaded) {
+  Stage();
+  MeshRenderer& flat = Add("flat", {-0.8f, 1, 0}, {0.2f, 0.6f, 1.f, 1}, PrimitiveMesh::Box);
+  flat.lit = false;
+  Add("lit", {0.8f, 1, 0}, {0.2f, 0.6f, 1.f, 1}, PrimitiveMesh::Sphere);
+  const Frame frame = Draw();
+  EXPECT_TRUE(Near(At(frame, {-0.8f, 1, -0.5f}), {0.2f, 0.6f, 1.f, 1}));
+  const glm::vec4 lit = At(frame, {0.8f, 1, -0.5f});
+  EXPECT_FALSE(Near(lit, {0.2f, 0.6f, 1.f, 1}));
+  EXPECT_GT(lit.z, lit.x);  // still its own colour
+  // Nothing drawn above the sphere: the sky.
+  EXPECT_GT(At(frame, {0.8f, 2.2f, 0}).z, 0.6f);
+}
+
+TEST_F(SceneRendererTest, CastersDarkenTheFloorBelowThem) {
+  Stage();
+  MeshRenderer& ball = Add("ball", {0, 0.5f, 0}, {1, 0, 0, 1}, PrimitiveMesh::Sphere);
+  MeshRenderer& high = Add("high", {1.5f, 2.f, 0}, {1, 0, 0, 1}, PrimitiveMesh::Sphere);
+  const glm::vec3 below(0, 0, -0.4f);  // on the floor just in front of the ball
+  const glm::vec3 belowHigh(1.5f, 0, -0.4f);
+  const Frame without = Draw();
+  ball.castShadow = true;
+  high.castShadow = true;
+  const Frame with = Draw();
+  EXPECT_LT(At(with, below).y, At(without, below).y - 0.08f);
+  // Away from any caster the floor is untouched.
+  EXPECT_TRUE(Near(At(with, {-1.5f, 0, -1}), At(without, {-1.5f, 0, -1})));
+  // A caster high above the floor casts a fainter shadow than one standing on it.
+  const float nearDrop = At(without, below).y - At(with, below).y;
+  const float highDrop = At(without, belowHigh).y - At(with, belowHigh).y;
+  EXPECT_GT(highDrop, 0.f);
+  EXPECT_LT(highDrop, nearDrop);
+}
+
+TEST_F(SceneRendererTest, TransparentMeshesBlendWithWhatIsBehind) {
+  Stage();
+  Add("back", {0, 1, 1}, {1, 0, 0, 1}, PrimitiveMesh::Box).lit = false;
+  MeshRenderer& glass = Add("glass", {0, 1, -1}, {0, 0, 1, 0.5f}, PrimitiveMesh::Quad);
+  glass.lit = false;
+  const Frame frame = Draw();
+  const glm::vec4 mixed = At(frame, {0, 1, -1});
+  EXPECT_NEAR(mixed.x, 0.5f, 0.03f);
+  EXPECT_NEAR(mixed.z, 0.5f, 0.03f);
+}
+
+TEST_F(SceneRendererTest, ParticlesAreDrawnAsQuadsFacingTheCamera) {
+  TestContext& ctx = Stage();
+  GameObject& o = ctx.Create("Sparks");
+  o.SetActive(false);
+  o.transform().set_localPosition({0, 1, 0});
+  auto* ps = o.AddComponent<ParticleSystem>();
+  ps->rateOverTime = 0.f;
+  ps->startSpeed = 0.f;
+  ps->startSize = 0.6f;
+  ps->startLifetime = 10.f;
+  ps->startColor = ps->endColor = {0, 1, 0, 1};
+  ps->spin = {90, 90};
+  ps->bursts = {{0, 1}};
+  o.SetActive(true);
+  const Frame frame = Draw();
+  ASSERT_EQ(ps->particleCount(), 1);
+  EXPECT_TRUE(Near(At(frame, {0, 1, 0}), {0, 1, 0, 1}, 0.05f));
+  EXPECT_EQ(renderer_->stats().scene.particles, 1);
+}
+
+TEST_F(RendererTest, TheFrameFollowsTheRenderResolution) {
+  TestContext& ctx = Context({120, 200});
+  Canvas& canvas = PixelCanvas(ctx);
+  AddImage(ctx, canvas.gameObject(), {60, 100}, {120, 200}, {0, 1, 0, 1});
+  Frame frame = Draw();
+  EXPECT_EQ(frame.size, glm::ivec2(120, 200));
+  Screen::SetResolution(60, 100, true);
+  frame = Draw();
+  EXPECT_EQ(frame.size, glm::ivec2(60, 100));
+  EXPECT_EQ(renderer_->stats().size, glm::ivec2(60, 100));
+  // The canvas follows the new size: still covered edge to edge.
+  EXPECT_TRUE(Near(frame.At(59, 99), {0, 1, 0, 1}));
+}
+
+TEST(RendererGles, ShadersBuildForOpenGlEsToo) {
+  if (!XvfbDisplay::Get().available()) GTEST_SKIP() << XvfbDisplay::Get().why();
+  Window::Settings settings;
+  settings.size = {32, 32};
+  settings.hidden = true;
+  settings.preferGles = true;
+  std::string error;
+  auto window = Window::Open(settings, error);
+  ASSERT_TRUE(window) << error;
+  if (window->dialect() != GlslDialect::Gles30) {
+    GTEST_SKIP() << "this driver offers no OpenGL ES 3.0 context: " << window->description();
+  }
+  Renderer::Settings render;
+  render.dialect = GlslDialect::Gles30;
+  auto renderer = Renderer::Create(render, error);
+  EXPECT_TRUE(renderer) << error;
+}
+
+}  // namespace
+}  // namespace engine
