@@ -190,7 +190,7 @@ void ContactTracker::Deliver() {
 
 void ContactTracker::Deliver(const PendingEvent& event) {
   Collider* self = event.self.get();
-  if (!self || !self->isActiveAndEnabled() || !event.other.get()) return;
+  if (!self || !self->isActiveAndEnabled() || !event.other) return;
   receivers_.clear();
   GameObject& object = self->gameObject();
   for (const auto& c : object.components()) receivers_.emplace_back(c.get());

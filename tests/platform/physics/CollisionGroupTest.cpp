@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -36,10 +37,8 @@ class EnterLog : public Component {
 
 bool Heard(const std::vector<std::string>& heard, const std::string& receiver,
            const std::string& other) {
-  for (const std::string& h : heard) {
-    if (h == receiver + "<" + other) return true;
-  }
-  return false;
+  const std::string event = receiver + "<" + other;
+  return std::find(heard.begin(), heard.end(), event) != heard.end();
 }
 
 PhysicsWorld& World(TestContext& ctx) {
