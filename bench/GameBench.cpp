@@ -1,102 +1,57 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
-#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "BenchGame.h"
+#include "FrameTimes.h"
 #include "app/GameApp.h"
 #include "core/GameManager.h"
-#include "gameplay/PointMovement.h"
+#include "flow/UIManager.h"
 #include "platform/assets/Objects.h"
-#include "platform/input/InputSystem.h"
 #include "platform/objects/Engine.h"
-#include "platform/objects/Transform.h"
 #include "platform/physics/CollisionGroup.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/render/Camera.h"
-#include "screens/UIManager.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path FreshDataDir(const std::string& name, int level) {
-  fs::path dir = fs::temp_directory_path() / ("posewall_bench_" + name);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  if (level > 1) {
-    std::ofstream(dir / "prefs.json") << "{\"_data\": \"{\\\"level\\\":" << level << "}\"}";
-  }
-  return dir;
-}
-
-std::unique_ptr<GameApp> MakeGame(const fs::path& dataDir, bool autoplay) {
-  Options options;
-  options.headless = true;
-  options.autoplay = autoplay;
-  options.dataDir = dataDir.string();
-  options.logLevel = "error";
-  options.seed = 3;
-  options.seedSet = true;
-  auto app = std::make_unique<GameApp>(options);
+// Frames of a stage in play, headless, every system on, with a finger holding the hero's hand
+// and moving it. Frames that run a physics step and frames that do not are timed apart (at 60
+// frames a second and 50 steps, five frames in six step).
+void BM_StageFrame(benchmark::State& state) {
+  const int stage = static_cast<int>(state.range(0));
   std::string error;
-  if (!app->Init(error)) return nullptr;
-  return app;
-}
-
-bool MenuReady() {
-  auto* ui = engine::FindObjectOfType<UIManager>();
-  return ui && ui->currState == UISTATE::MENU && ui->mainMenu && ui->mainMenu->activeSelf() &&
-         !(ui->raycast && ui->raycast->activeInHierarchy());
-}
-
-// The game at the level its data folder holds, in play with its walls moving; null when it did not
-// start.
-std::unique_ptr<GameApp> GameInPlay(const fs::path& dir) {
-  auto app = MakeGame(dir, false);
-  if (!app) return nullptr;
-  while (!MenuReady() && app->engine().clock().realtimeSinceStartup() < 10) app->Tick();
-  engine::FindObjectOfType<UIManager>()->UIState(UISTATE::INGAME, 0);
-  engine::FindObjectOfType<GameManager>()->IsGameplay = true;
-  for (int i = 0; i < 30; ++i) app->Tick();
-  return app;
-}
-
-// A finger held on the first character's right hand, circling so the arm is re-posed every frame.
-class HeldDrag {
- public:
-  bool Start(GameApp& app) {
-    input_ = app.engine().FindSystem<engine::InputSystem>();
-    engine::Camera* camera = engine::Camera::main();
-    for (auto* point : engine::FindObjectsOfType<PointMovement>()) {
-      if (point->gameObject().name() != "PointHandR" || !input_ || !camera) continue;
-      const glm::vec3 at = camera->WorldToScreenPoint(point->transform().position());
-      centre_ = glm::vec2(at.x, at.y) + glm::vec2(0.f, kRadius);
-      Press(engine::PointerEvent::Kind::Down, centre_ - glm::vec2(0.f, kRadius));
-      app.Tick();
-      return true;
-    }
-    return false;
+  auto game = BenchGame::Start("stage" + std::to_string(stage), stage, false, error);
+  if (!game) {
+    state.SkipWithError(error.c_str());
+    return;
   }
-  // Moves the finger on; the next frame reads it.
-  void Move() {
-    angle_ += 0.2f;
-    const glm::vec2 offset(std::sin(angle_), -std::cos(angle_));
-    Press(engine::PointerEvent::Kind::Move, centre_ + kRadius * offset);
+  engine::Engine& engine = game->app().engine();
+  FrameTimes all;
+  FrameTimes stepped;
+  FrameTimes unstepped;
+  for (auto _ : state) {
+    game->HoldDrag();
+    const int64_t steps = engine.fixedStepsCompleted();
+    const auto start = std::chrono::steady_clock::now();
+    game->Tick();
+    const double ms = MillisecondsSince(start);
+    if (!game->InPlay()) continue;
+    all.Add(ms);
+    (engine.fixedStepsCompleted() > steps ? stepped : unstepped).Add(ms);
   }
-
- private:
-  static constexpr float kRadius = 60.f;
-  void Press(engine::PointerEvent::Kind kind, glm::vec2 at) {
-    input_->Inject({kind, 0, at.x, at.y});
-  }
-
-  engine::InputSystem* input_ = nullptr;
-  glm::vec2 centre_{0.f};
-  float angle_ = 0.f;
-};
+  all.Report(state, "us", 1000.0);
+  stepped.Report(state, "stepUs", 1000.0);
+  unstepped.Report(state, "noStepUs", 1000.0);
+}
+BENCHMARK(BM_StageFrame)->DenseRange(1, 15)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 // Bullet's contact manifolds and overlapping pairs after an iteration, on average.
 struct PairCounts {
@@ -112,36 +67,16 @@ struct PairCounts {
   }
 };
 
-// One frame of a stage in play: walls moving, every system on.
-void BM_StageFrame(benchmark::State& state) {
-  int stage = static_cast<int>(state.range(0));
-  fs::path dir = FreshDataDir("stage" + std::to_string(stage), stage);
-  auto app = GameInPlay(dir);
-  if (!app) {
-    state.SkipWithError("game did not start");
-    return;
-  }
-  auto* world = app->engine().FindSystem<engine::PhysicsWorld>();
-  PairCounts counts;
-  for (auto _ : state) {
-    app->Tick();
-    counts.Add(*world);
-  }
-  counts.Report(state);
-  fs::remove_all(dir);
-}
-BENCHMARK(BM_StageFrame)->DenseRange(1, 15)->Iterations(240)->Unit(benchmark::kMicrosecond);
-
-// One physics step of a stage in play, timed alone: after each untimed frame (walls moved, a
-// hand dragged round, the figures posed) the world steps once more. With the second argument 0 the
-// figures' collision groups are off, so their colliders pair with one another as they would without
-// them.
+// One physics step of a stage in play, timed alone: after each untimed frame (walls moved, the
+// hand held and dragged, the figures posed) the world steps once more. With the second argument
+// 0 the figures' collision groups are off, so their colliders pair with one another as they
+// would without them.
 void BM_StagePhysicsStep(benchmark::State& state) {
-  int stage = static_cast<int>(state.range(0));
-  fs::path dir = FreshDataDir("step" + std::to_string(stage), stage);
-  auto app = GameInPlay(dir);
-  if (!app) {
-    state.SkipWithError("game did not start");
+  const int stage = static_cast<int>(state.range(0));
+  std::string error;
+  auto game = BenchGame::Start("step" + std::to_string(stage), stage, false, error);
+  if (!game) {
+    state.SkipWithError(error.c_str());
     return;
   }
   if (state.range(1) == 0) {
@@ -149,24 +84,17 @@ void BM_StagePhysicsStep(benchmark::State& state) {
       group->set_enabled(false);
     }
   }
-  HeldDrag drag;
-  if (!drag.Start(*app)) {
-    state.SkipWithError("no hand to drag");
-    return;
-  }
-  auto* world = app->engine().FindSystem<engine::PhysicsWorld>();
+  auto* world = game->app().engine().FindSystem<engine::PhysicsWorld>();
   PairCounts counts;
   for (auto _ : state) {
-    drag.Move();
-    app->Tick();
+    game->HoldDrag();
+    game->Tick();
     const auto start = std::chrono::steady_clock::now();
     world->FixedStep(0.02);
-    state.SetIterationTime(
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    state.SetIterationTime(MillisecondsSince(start) / 1000.0);
     counts.Add(*world);
   }
   counts.Report(state);
-  fs::remove_all(dir);
 }
 BENCHMARK(BM_StagePhysicsStep)
     ->ArgsProduct({{1, 5, 12, 15}, {0, 1}})
@@ -174,30 +102,75 @@ BENCHMARK(BM_StagePhysicsStep)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
-// Stages 1 to 15 autoplayed from a fresh record: game seconds per CPU second.
+struct AutoplayResult {
+  double gameSeconds = 0;
+  double cpuSeconds = 0;
+  int levelReached = 0;
+};
+
+// Stages 1 to 15 autoplayed from a fresh record, in a child process so that its peak memory is
+// the game's own.
+void AutoplayInChild(int out) {
+  fs::path dir = fs::temp_directory_path() / "posewall_bench_autoplay";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  Options options;
+  options.headless = true;
+  options.autoplay = true;
+  options.dataDir = dir.string();
+  options.logLevel = "error";
+  options.seed = 3;
+  options.seedSet = true;
+  AutoplayResult result;
+  {
+    GameApp app(options);
+    std::string error;
+    if (app.Init(error)) {
+      auto start = std::chrono::steady_clock::now();
+      auto* game = engine::FindObjectOfType<GameManager>();
+      while (game->Level() <= 15 && app.engine().clock().realtimeSinceStartup() < 3000) {
+        app.Tick();
+      }
+      result.cpuSeconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      result.gameSeconds = app.engine().clock().realtimeSinceStartup();
+      result.levelReached = game->Level();
+    }
+  }
+  fs::remove_all(dir);
+  if (write(out, &result, sizeof result) != static_cast<ssize_t>(sizeof result)) _exit(1);
+  _exit(0);
+}
+
 void BM_AutoplayStages1To15(benchmark::State& state) {
   for (auto _ : state) {
-    fs::path dir = FreshDataDir("autoplay", 1);
-    auto app = MakeGame(dir, true);
-    if (!app) {
-      state.SkipWithError("game did not start");
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+      state.SkipWithError("no pipe");
       return;
     }
-    auto start = std::chrono::steady_clock::now();
-    auto* game = engine::FindObjectOfType<GameManager>();
-    while (game->Level() <= 15 && app->engine().clock().realtimeSinceStartup() < 3000) {
-      app->Tick();
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+      close(pipeEnds[0]);
+      AutoplayInChild(pipeEnds[1]);
     }
-    double cpu = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    double gameSeconds = app->engine().clock().realtimeSinceStartup();
-    state.counters["gameSeconds"] = gameSeconds;
-    state.counters["timesRealTime"] = gameSeconds / cpu;
-    state.counters["levelReached"] = game->Level();
-    fs::remove_all(dir);
+    close(pipeEnds[1]);
+    AutoplayResult result;
+    const bool read = ::read(pipeEnds[0], &result, sizeof result) == sizeof result;
+    close(pipeEnds[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    if (!read || result.levelReached == 0) {
+      state.SkipWithError("the autoplay did not run");
+      return;
+    }
+    state.counters["gameSeconds"] = result.gameSeconds;
+    state.counters["timesRealTime"] = result.gameSeconds / result.cpuSeconds;
+    state.counters["levelReached"] = result.levelReached;
+    state.counters["peakRssMB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
   }
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  state.counters["peakRssMB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_AutoplayStages1To15)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -205,13 +178,21 @@ BENCHMARK(BM_AutoplayStages1To15)->Iterations(1)->Unit(benchmark::kMillisecond);
 void BM_LaunchToMenu(benchmark::State& state) {
   double virtualSeconds = 0;
   for (auto _ : state) {
-    fs::path dir = FreshDataDir("launch", 1);
-    auto app = MakeGame(dir, false);
-    if (!app) {
-      state.SkipWithError("game did not start");
+    fs::path dir = fs::temp_directory_path() / "posewall_bench_launch";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Options options;
+    options.headless = true;
+    options.dataDir = dir.string();
+    options.logLevel = "error";
+    auto app = std::make_unique<GameApp>(options);
+    std::string error;
+    if (!app->Init(error)) {
+      state.SkipWithError(error.c_str());
       return;
     }
-    while (!MenuReady() && app->engine().clock().realtimeSinceStartup() < 10) app->Tick();
+    while (!BenchGame::MenuReady() && app->engine().clock().realtimeSinceStartup() < 10)
+      app->Tick();
     virtualSeconds = app->engine().clock().realtimeSinceStartup();
     state.PauseTiming();
     app.reset();

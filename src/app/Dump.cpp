@@ -5,6 +5,7 @@
 #include "core/GameManager.h"
 #include "core/LevelController.h"
 #include "core/UserData.h"
+#include "flow/UIManager.h"
 #include "gameplay/PlayerMovement.h"
 #include "gameplay/StageMovement.h"
 #include "platform/persistence/AtomicFile.h"
@@ -19,7 +20,6 @@
 #include "platform/objects/Quote.h"
 #include "platform/ui/WidgetInfo.h"
 #include "presentation/AudioManager.h"
-#include "screens/UIManager.h"
 
 using nlohmann::json;
 
@@ -107,11 +107,15 @@ json GameJson(const GameManager* game) {
 
 json AudioJson(engine::Engine& engine) {
   json sfx = json::array();
+  json silenced = json::array();
   json bgm = nullptr;
   if (const auto* audio = engine.FindSystem<engine::AudioSystem>()) {
     if (const engine::NullAudioBackend* recorder = audio->recorder()) {
       for (const engine::AudioEntry& e : recorder->entries()) {
-        if (e.kind == engine::AudioEntryKind::OneShot) sfx.push_back(LastSegment(e.clip));
+        // An effect played through a muted source was never heard.
+        if (e.kind == engine::AudioEntryKind::OneShot) {
+          (e.muted ? silenced : sfx).push_back(LastSegment(e.clip));
+        }
         if (e.kind == engine::AudioEntryKind::Play && e.loop) bgm = LastSegment(e.clip);
       }
     }
@@ -120,7 +124,7 @@ json AudioJson(engine::Engine& engine) {
   if (auto* manager = engine::FindObjectOfType<AudioManager>()) {
     if (const engine::AudioSource* source = manager->audioSourceSFX.get()) muted = source->mute();
   }
-  return {{"sfx", sfx}, {"bgm", bgm}, {"sfxMuted", muted}};
+  return {{"sfx", sfx}, {"sfxSilenced", silenced}, {"bgm", bgm}, {"sfxMuted", muted}};
 }
 
 }  // namespace

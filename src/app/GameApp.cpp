@@ -7,17 +7,21 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <random>
 #include <sstream>
+#include <string>
 
 #include "app/Dump.h"
 #include "app/GameTypes.h"
+#include "core/GameManager.h"
 #include "platform/assets/AssetStore.h"
-#include "platform/persistence/AtomicFile.h"
-#include "platform/objects/Engine.h"
-#include "platform/input/InputSystem.h"
 #include "platform/assets/Objects.h"
-#include "platform/objects/Quote.h"
 #include "platform/assets/Template.h"
+#include "platform/input/InputSystem.h"
+#include "platform/objects/Engine.h"
+#include "platform/objects/Quote.h"
+#include "platform/objects/Scene.h"
+#include "platform/persistence/AtomicFile.h"
 
 namespace {
 
@@ -58,11 +62,16 @@ std::string GameApp::DefaultAssetsDir() {
 #endif
 }
 
+uint64_t GameApp::FreshSeed() {
+  std::random_device device;
+  return (uint64_t{device()} << 32) ^ uint64_t { device() };
+}
+
 bool GameApp::Init(std::string& error) {
   engine::EngineConfig config;
   config.assetsDir = options_.assetsDir.empty() ? DefaultAssetsDir() : options_.assetsDir;
   config.dataDir = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
-  config.seed = options_.seedSet ? options_.seed : 0;
+  config.seed = options_.seedSet ? options_.seed : FreshSeed();
   std::string noWindow;
   if (!options_.headless) {
     glm::ivec2 size(options_.width > 0 ? options_.width : 540,
@@ -74,6 +83,10 @@ bool GameApp::Init(std::string& error) {
   config.screenHeight = options_.height > 0 ? options_.height : (window_ ? 960 : 1920);
   engine::ParseLogLevel(options_.logLevel, config.echoLevel);
   engine_ = std::make_unique<engine::Engine>(config);
+  if (!options_.seedSet) {
+    engine_->log().Info("random seed " + std::to_string(config.seed) + " (--seed " +
+                        std::to_string(config.seed) + " repeats this run)");
+  }
   if (!options_.headless && !window_) {
     engine_->log().Warning("cannot open a window: " + noWindow + "; running headless");
   }
@@ -83,6 +96,7 @@ bool GameApp::Init(std::string& error) {
     window_->set_inputListener(
         [this](const engine::PointerEvent* pointer) { RecordWindowInput(pointer); });
   }
+  if (!options_.screenshotFile.empty() && window_) window_->KeepFrames();
   if (!options_.screenshotFile.empty() && !window_) {
     engine_->log().Warning("--screenshot needs a window; no screenshot will be written");
   }
@@ -197,8 +211,25 @@ int GameApp::Run() {
          (options_.runSeconds < 0 || clock.realtimeSinceStartup() + 1e-9 < options_.runSeconds)) {
     Tick();
   }
+  const std::string failure = StartupError();
+  if (!failure.empty()) {
+    // Kept in the log for the dump, said once on stderr below.
+    engine_->log().set_echo(false);
+    engine_->log().Error(failure);
+    engine_->log().set_echo(true);
+  }
   // An output asked for and not written is a failed run, whatever the game did.
-  return Finish() ? 0 : 1;
+  const bool written = Finish();
+  if (!failure.empty()) {
+    std::cerr << "posewall: cannot start: " << failure << "\n";
+    return 1;
+  }
+  return written ? 0 : 1;
+}
+
+std::string GameApp::StartupError() const {
+  GameManager* game = engine_->scene().FindObjectOfType<GameManager>();
+  return game ? game->startupError() : std::string();
 }
 
 void GameApp::Tick() {

@@ -41,7 +41,12 @@ class GameApp {
   static std::string DefaultAssetsDir();
 
  private:
+  // A new seed for every launch that was given none, so the random stages past the last
+  // level differ from one launch to the next.
+  static uint64_t FreshSeed();
   bool LoadInput(std::string& error);
+  // Why the game gave up during its launch, or empty.
+  std::string StartupError() const;
   // Injects the script's events that are due by the coming frame.
   void FeedScript();
   void TickWindowed();

@@ -73,6 +73,15 @@ const Hostile kCases[] = {
        WriteBytes(file, stage.dump(1));
      },
      "Prefabs/Stages/Stage1.json: /components/", false},
+    {"FirstStageMissing",
+     [](const fs::path& assets, const fs::path&) {
+       fs::remove(assets / "Prefabs/Stages/Stage1.json");
+     },
+     "posewall: cannot start: stage template Prefabs/Stages/Stage1 could not be loaded", false,
+     "Stage1 could not be loaded"},
+    {"WinScreenMissing",
+     [](const fs::path& assets, const fs::path&) { fs::remove(assets / "Prefabs/UI/Win.json"); },
+     "the win screen is missing; back to the menu", false},
     {"ScreenWithAValueOfTheWrongType",
      [](const fs::path& assets, const fs::path&) {
        fs::path file = assets / "Prefabs/UI/MainMenu.json";

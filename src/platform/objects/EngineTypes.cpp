@@ -12,6 +12,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -48,6 +49,7 @@ void RegisterEngineTypes(TypeRegistry& types) {
   types.Register<HingeJoint>("HingeJoint");
   types.Register<ConeTwistJoint>("ConeTwistJoint");
   types.Register<MeshRenderer>("MeshRenderer");
+  types.Register<Light>("Light");
 }
 
 }  // namespace engine
