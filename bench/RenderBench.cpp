@@ -10,6 +10,10 @@
 #include "ChildRun.h"
 #include "FrameTimes.h"
 #include "XvfbDisplay.h"
+#include "app/GameApp.h"
+#include "core/GameManager.h"
+#include "flow/UIManager.h"
+#include "platform/assets/Objects.h"
 #include "platform/objects/Engine.h"
 #include "platform/render/Renderer.h"
 

@@ -8,16 +8,16 @@
 #include "flow/UIManager.h"
 #include "gameplay/PlayerMovement.h"
 #include "gameplay/StageMovement.h"
-#include "platform/persistence/AtomicFile.h"
+#include "platform/assets/JsonText.h"
+#include "platform/assets/Objects.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/objects/Engine.h"
-#include "platform/input/Haptics.h"
-#include "platform/assets/JsonText.h"
 #include "platform/audio/NullAudioBackend.h"
-#include "platform/assets/Objects.h"
-#include "platform/persistence/PrefsStore.h"
+#include "platform/input/Haptics.h"
+#include "platform/objects/Engine.h"
 #include "platform/objects/Quote.h"
+#include "platform/persistence/AtomicFile.h"
+#include "platform/persistence/PrefsStore.h"
 #include "platform/ui/WidgetInfo.h"
 #include "presentation/AudioManager.h"
 
@@ -152,9 +152,13 @@ json BuildDump(engine::Engine& engine) {
   return dump;
 }
 
-bool WriteDump(const json& dump, const std::string& file, std::string& error) {
+std::string DumpText(const json& dump) {
   // Log lines quote files and paths, which need not be UTF-8; such bytes must not lose the dump.
-  std::string text = dump.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+  return dump.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+bool WriteDump(const json& dump, const std::string& file, std::string& error) {
+  const std::string text = DumpText(dump);
   std::string why;
   if (engine::AtomicFile().Write(file, text, why)) return true;
   error = "cannot write the dump to " + engine::Quote(std::filesystem::path(file)) + ": " + why;

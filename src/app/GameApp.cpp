@@ -14,6 +14,9 @@
 #include "app/Dump.h"
 #include "app/GameTypes.h"
 #include "core/GameManager.h"
+#if defined(__EMSCRIPTEN__)
+#include "app/WebDriver.h"
+#endif
 #include "platform/assets/AssetStore.h"
 #include "platform/assets/Objects.h"
 #include "platform/assets/Template.h"
@@ -205,12 +208,17 @@ void GameApp::TickWindowed() {
   window_->EndFrame(*engine_, !options_.virtualClock);
 }
 
+bool GameApp::Running() {
+  return !engine_->quitRequested() &&
+         (options_.runSeconds < 0 ||
+          engine_->clock().realtimeSinceStartup() + 1e-9 < options_.runSeconds);
+}
+
 int GameApp::Run() {
-  engine::Clock& clock = engine_->clock();
-  while (!engine_->quitRequested() &&
-         (options_.runSeconds < 0 || clock.realtimeSinceStartup() + 1e-9 < options_.runSeconds)) {
-    Tick();
-  }
+#if defined(__EMSCRIPTEN__)
+  return WebDriver::Run(*this);
+#else
+  while (Running()) Tick();
   const std::string failure = StartupError();
   if (!failure.empty()) {
     // Kept in the log for the dump, said once on stderr below.
@@ -225,6 +233,7 @@ int GameApp::Run() {
     return 1;
   }
   return written ? 0 : 1;
+#endif
 }
 
 std::string GameApp::StartupError() const {

@@ -22,8 +22,11 @@ class GameApp {
 
   // Sets everything up; false with a message in `error` (the exit code is then 1).
   bool Init(std::string& error);
-  // Runs until quit or until the run time is over; returns the exit code.
+  // Runs until quit or until the run time is over; returns the exit code. In the browser it
+  // hands the frames to the browser and returns at once.
   int Run();
+  // Whether another frame is due: no quit asked for and the run time not yet over.
+  bool Running();
   // One frame: the script's due events, the autoplayer's touches, then the engine's frame.
   // In a window, first the window's events, and the frame is drawn, shown and paced.
   void Tick();

@@ -117,7 +117,12 @@ void WindowedDriver::EndFrame(engine::Engine& engine, bool paced) {
   if (!shown_) engine.log().Info("first frame shown");
   shown_ = true;
   window_->SetNeverSleep(engine.sleepTimeout() == engine::Screen::kNeverSleep);
+#if defined(__EMSCRIPTEN__)
+  // The browser paces frames itself, one per animation frame; waiting here would block it.
+  (void)paced;
+#else
   if (paced) limiter_.Wait(engine.clock().targetFrameRate());
+#endif
 }
 
 void WindowedDriver::KeepFrames() {

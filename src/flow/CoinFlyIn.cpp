@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "core/GameManager.h"
+#include "flow/ButtonFeedback.h"
 #include "flow/UIManager.h"
 #include "platform/animation/Tweens.h"
-#include "platform/input/Haptics.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Random.h"
 #include "platform/ui/RectTransform.h"
@@ -34,7 +34,7 @@ void Land(Landing& run) {
   } else {
     game->set_Money(game->Money() + run.perCoin);
   }
-  engine::Haptics::Vibrate(25);
+  ButtonFeedback::Pulse();
   if (engine::Text* text = run.counter.get()) text->text = std::to_string(game->Money());
 }
 

@@ -8,14 +8,14 @@
 #include "core/LevelController.h"
 #include "core/Vexo.h"
 #include "flow/LevelAssembly.h"
-#include "platform/objects/Application.h"
 #include "platform/assets/AssetStore.h"
+#include "platform/assets/Objects.h"
+#include "platform/assets/Template.h"
+#include "platform/input/Input.h"
+#include "platform/objects/Application.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
-#include "platform/input/Input.h"
-#include "platform/assets/Objects.h"
 #include "platform/objects/Random.h"
-#include "platform/assets/Template.h"
 #include "platform/objects/Transform.h"
 
 engine::Routine GameFlow::Preload(GameManager& game) {

@@ -6,6 +6,7 @@
 #include "core/Const.h"
 #include "core/GameManager.h"
 #include "core/LevelController.h"
+#include "flow/ButtonFeedback.h"
 #include "flow/UIManager.h"
 #include "gameplay/StageMovement.h"
 #include "platform/animation/Animator.h"
@@ -13,7 +14,6 @@
 #include "platform/assets/Objects.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/Template.h"
-#include "platform/input/Haptics.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Transform.h"
 #include "platform/render/Camera.h"
@@ -68,8 +68,7 @@ void UIGameplay::ClearReady() {
 }
 
 void UIGameplay::Ready() {
-  AudioManager::Instance()->PlaySFX(SFX::ACCEPT);
-  engine::Haptics::Vibrate(25);
+  ButtonFeedback::Give(SFX::ACCEPT);
   LevelController* stage = GameManager::Instance()->levelController();
   if (StageMovement* walls = stage ? stage->stageMovement.get() : nullptr) walls->OnWallReady();
   ClearReady();

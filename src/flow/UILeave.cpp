@@ -1,8 +1,8 @@
 #include "flow/UILeave.h"
 
+#include "flow/ButtonFeedback.h"
 #include "flow/UIManager.h"
 #include "platform/animation/Animator.h"
-#include "platform/input/Haptics.h"
 #include "platform/objects/Application.h"
 #include "platform/ui/Button.h"
 #include "presentation/AudioManager.h"
@@ -39,8 +39,7 @@ void UILeave::AnimationDone() {
 }
 
 void UILeave::Cancel() {
-  AudioManager::Instance()->PlaySFX(SFX::DECLINE);
-  engine::Haptics::Vibrate(UIManager::kButtonPulseMs);
+  ButtonFeedback::Give(SFX::DECLINE);
   if (engine::Animator* animator = anim.get()) {
     animator->set_enabled(true);
     animator->Play("Close");

@@ -4,10 +4,10 @@
 
 #include "core/GameManager.h"
 #include "core/Vexo.h"
+#include "flow/ButtonFeedback.h"
 #include "flow/CoinFlyIn.h"
 #include "flow/UIManager.h"
 #include "platform/animation/Animator.h"
-#include "platform/input/Haptics.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -46,14 +46,12 @@ void UILose::EnableUI() {
 }
 
 void UILose::Retry() {
-  AudioManager::Instance()->PlaySFX(SFX::ACCEPT);
-  engine::Haptics::Vibrate(25);
+  ButtonFeedback::Give(SFX::ACCEPT);
   UIManager::Instance()->StartTransition(false, 0.f);
 }
 
 void UILose::Continue() {
-  AudioManager::Instance()->PlaySFX(SFX::ACCEPT);
-  engine::Haptics::Vibrate(25);
+  ButtonFeedback::Give(SFX::ACCEPT);
   UIManager::Instance()->StartTransition(0.f, false);
 }
 

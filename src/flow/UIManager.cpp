@@ -4,6 +4,7 @@
 #include "core/Const.h"
 #include "core/GameManager.h"
 #include "core/Vexo.h"
+#include "flow/ButtonFeedback.h"
 #include "flow/GameFlow.h"
 #include "flow/UIGameplay.h"
 #include "flow/UILeave.h"
@@ -13,7 +14,6 @@
 #include "flow/UISettings.h"
 #include "flow/UITransition.h"
 #include "flow/UIWin.h"
-#include "platform/input/Haptics.h"
 #include "platform/input/Input.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Time.h"
@@ -201,7 +201,7 @@ void UIManager::HandleBackKey() {
       // Until start-up shows the menu, currState only reads MENU: a dialog opened over the
       // loading screen could start play that start-up's own menu then hides, walls running.
       if (!mainMenu || !mainMenu->activeInHierarchy()) break;
-      engine::Haptics::Vibrate(kButtonPulseMs);
+      ButtonFeedback::Pulse();
       UIState(UISTATE::LEAVE, 0);
       break;
     case UISTATE::LEAVE:

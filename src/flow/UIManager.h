@@ -28,8 +28,6 @@ class UIWin;
 class UIManager : public SingletonComponent<UIManager>, public GameScreens {
  public:
   static constexpr const char* kTypeName = "UIManager";
-  // Every button press and back-key action pulses this long.
-  static constexpr int kButtonPulseMs = 25;
 
   engine::Ref<engine::Transform> canvas;
   engine::Ref<engine::GameObject> loadingScreen;

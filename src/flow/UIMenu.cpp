@@ -3,9 +3,9 @@
 #include <string>
 
 #include "core/GameManager.h"
+#include "flow/ButtonFeedback.h"
 #include "flow/UIManager.h"
 #include "platform/animation/Animator.h"
-#include "platform/input/Haptics.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "presentation/AudioManager.h"
@@ -39,8 +39,7 @@ void UIMenu::EnableUI() {
 }
 
 void UIMenu::Play() {
-  AudioManager::Instance()->PlaySFX(SFX::ACCEPT);
-  engine::Haptics::Vibrate(UIManager::kButtonPulseMs);
+  ButtonFeedback::Give(SFX::ACCEPT);
   GameManager* game = GameManager::Instance();
   if (!game->levelController()) {
     // The last load found no stage: try again behind the curtain, which lands back here if
@@ -53,7 +52,6 @@ void UIMenu::Play() {
 }
 
 void UIMenu::Setting() {
-  AudioManager::Instance()->PlaySFX(SFX::ACCEPT);
-  engine::Haptics::Vibrate(UIManager::kButtonPulseMs);
+  ButtonFeedback::Give(SFX::ACCEPT);
   UIManager::Instance()->UIState(UISTATE::SETTINGS, 0);
 }

@@ -3,12 +3,12 @@
 #include <iterator>
 
 #include "core/GameManager.h"
+#include "flow/ButtonFeedback.h"
 #include "flow/ImageFade.h"
 #include "flow/UIManager.h"
 #include "flow/UISettings.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/Tweens.h"
-#include "platform/input/Haptics.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Time.h"
@@ -117,16 +117,14 @@ void UIPause::EnableUI() {
 }
 
 void UIPause::Resume() {
-  engine::Haptics::Vibrate(UIManager::kButtonPulseMs);
-  AudioManager::Instance()->PlaySFX(SFX::ACCEPT);
+  ButtonFeedback::Give(SFX::ACCEPT);
   if (engine::Animator* animator = anim.get()) animator->Play("Close");
   StopCountdown();
   UnPause = StartCoroutine(_UnPause());
 }
 
 void UIPause::Home() {
-  AudioManager::Instance()->PlaySFX(SFX::DECLINE);
-  engine::Haptics::Vibrate(UIManager::kButtonPulseMs);
+  ButtonFeedback::Give(SFX::DECLINE);
   // The level reload waits for physics steps, which do not run while paused.
   engine::Time::set_timeScale(1.f);
   UIManager::Instance()->StartTransition(0.f, false);

@@ -1,6 +1,7 @@
 #include "flow/UISettings.h"
 
 #include "core/GameManager.h"
+#include "flow/ButtonFeedback.h"
 #include "flow/ImageFade.h"
 #include "flow/UIManager.h"
 #include "platform/animation/Animator.h"
@@ -74,8 +75,7 @@ void UISettings::Init() {
 
 void UISettings::Feedback() {
   if (!gameObject().activeInHierarchy()) return;
-  AudioManager::Instance()->PlaySFX(SFX::ACCEPT);
-  engine::Haptics::Vibrate(UIManager::kButtonPulseMs);
+  ButtonFeedback::Give(SFX::ACCEPT);
 }
 
 void UISettings::ShowSwitch(size_t index, bool on) {
@@ -103,8 +103,7 @@ void UISettings::Vibrate(bool active) {
 }
 
 void UISettings::Accept() {
-  engine::Haptics::Vibrate(UIManager::kButtonPulseMs);
-  AudioManager::Instance()->PlaySFX(SFX::ACCEPT);
+  ButtonFeedback::Give(SFX::ACCEPT);
   if (engine::Animator* animator = anim.get()) animator->Play("Close");
   UIManager::Instance()->UIState(UISTATE::MENU, kCloseSeconds);
 }

@@ -4,10 +4,10 @@
 
 #include "core/Chronos.h"
 #include "core/GameManager.h"
+#include "flow/ButtonFeedback.h"
 #include "flow/CoinFlyIn.h"
 #include "flow/UIManager.h"
 #include "platform/animation/Animator.h"
-#include "platform/input/Haptics.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -47,14 +47,12 @@ void UIWin::EnableUI() {
 }
 
 void UIWin::Continue() {
-  AudioManager::Instance()->PlaySFX(SFX::ACCEPT);
-  engine::Haptics::Vibrate(25);
+  ButtonFeedback::Give(SFX::ACCEPT);
   UIManager::Instance()->StartTransition(0.f, true);
 }
 
 void UIWin::WatchAds() {
-  AudioManager::Instance()->PlaySFX(SFX::ACCEPT);
-  engine::Haptics::Vibrate(25);
+  ButtonFeedback::Give(SFX::ACCEPT);
   GameManager* game = GameManager::Instance();
   int32_t bonus = game->TempMoney * 2;
   temp = bonus / CoinFlyIn::kCoins;

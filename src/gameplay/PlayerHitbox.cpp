@@ -6,8 +6,6 @@
 #include "core/GameplayHud.h"
 #include "core/Vexo.h"
 #include "gameplay/PlayerMovement.h"
-#include "flow/UIGameplay.h"
-#include "flow/UIManager.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Transform.h"
 #include "platform/physics/Collider.h"

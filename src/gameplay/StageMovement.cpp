@@ -10,8 +10,6 @@
 #include "gameplay/PlayerShadow.h"
 #include "gameplay/WallHitbox.h"
 #include "gameplay/WallMovement.h"
-#include "flow/UIGameplay.h"
-#include "flow/UIManager.h"
 #include "platform/assets/Objects.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Transform.h"

@@ -16,9 +16,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/objects/NumberText.h"
+#include "platform/objects/Quote.h"
 #include "platform/persistence/AtomicFile.h"
 #include "platform/persistence/KeptAside.h"
-#include "platform/objects/Quote.h"
 
 namespace engine {
 
@@ -79,10 +80,10 @@ bool IsValidUtf8(std::string_view text) {
 // unless that would not read back as exactly the same float.
 double FloatForFile(float value) {
   char text[32];
-  auto [end, error] = std::to_chars(text, text + sizeof text, value);
+  auto [end, error] = ToChars(text, text + sizeof text, value);
   if (error == std::errc()) {
     double shortest = 0;
-    auto parsed = std::from_chars(text, end, shortest);
+    auto parsed = FromChars(text, end, shortest);
     if (parsed.ec == std::errc() && std::fabs(shortest) <= std::numeric_limits<float>::max() &&
         static_cast<float>(shortest) == value) {
       return shortest;

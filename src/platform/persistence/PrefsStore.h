@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include "platform/persistence/FileOps.h"
 #include "platform/objects/Log.h"
+#include "platform/persistence/FileOps.h"
 
 namespace engine {
 

@@ -3,7 +3,6 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <string>
 
+#include "platform/objects/BitCast.h"
 #include "platform/objects/Transform.h"
 #include "platform/physics/Collider.h"
 
@@ -56,7 +56,7 @@ inline bool Finite(const glm::quat& q) {
 
 // Bitwise, so a NaN compares equal to itself and a bad value is reported once, not every step.
 inline bool Same(float a, float b) {
-  return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+  return BitCast<uint32_t>(a) == BitCast<uint32_t>(b);
 }
 inline bool Same(const glm::vec3& a, const glm::vec3& b) {
   return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z);

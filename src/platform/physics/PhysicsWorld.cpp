@@ -55,6 +55,16 @@ PhysicsWorld::~PhysicsWorld() {
 void PhysicsWorld::AddCollider(Collider& collider) {
   if (collider.world_) return;
   PhysicsState& s = *state_;
+  if (s.colliders.size() >= colliderLimit_) {
+    if (!overLimit_.said()) {
+      overLimit_.Say(s.log(),
+                     std::string(collider.typeName()) + " on '" + collider.gameObject().path() +
+                         "' refused: the physics world holds " + std::to_string(colliderLimit_) +
+                         " colliders, as many as it takes");
+    }
+    return;
+  }
+  overLimit_.Clear();
   auto e = std::make_unique<ColliderEntry>();
   e->collider = &collider;
   e->transform = &collider.transform();

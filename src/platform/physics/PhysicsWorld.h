@@ -12,6 +12,7 @@
 #include "platform/physics/ContactTracker.h"
 #include "platform/physics/JointBuilder.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/WarnOnce.h"
 
 namespace engine {
 
@@ -80,6 +81,11 @@ class PhysicsWorld : public EngineSystem {
   // True once the joint's constraint is in the world.
   bool JointActive(const Joint& joint) const;
 
+  // Colliders past this many in one world take no part in physics, with a warning: content
+  // cannot make the world grow without bound.
+  static constexpr size_t kMaxColliders = 100000;
+  void set_colliderLimit(size_t limit) { colliderLimit_ = limit; }  // for tests
+
   size_t colliderCount() const;
   size_t bodyCount() const;
   // Bullet objects standing for groups of colliders.
@@ -107,6 +113,8 @@ class PhysicsWorld : public EngineSystem {
   ColliderGroups groups_;
   BodySync sync_;
   ContactTracker contacts_;
+  size_t colliderLimit_ = kMaxColliders;
+  WarnOnce overLimit_;  // once per run of refusals
 };
 
 }  // namespace engine

@@ -1,7 +1,5 @@
 #include "platform/render/CanvasRenderer.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -9,6 +7,7 @@
 #include "platform/assets/AssetStore.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
+#include "platform/render/Gl.h"
 #include "platform/render/GlBuffers.h"
 #include "platform/render/PngFile.h"
 #include "platform/render/ShaderSources.h"
@@ -248,7 +247,7 @@ unsigned int CanvasRenderer::ImageTexture(const std::string& path) {
   glBindTexture(GL_TEXTURE_2D, texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, png.width, png.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               png.rgba.data());
+               png.rgba.get());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -1,9 +1,8 @@
 #include "platform/render/Renderer.h"
 
-#include <epoxy/gl.h>
-
 #include "platform/objects/Application.h"
 #include "platform/objects/Engine.h"
+#include "platform/render/Gl.h"
 #include "platform/render/Letterbox.h"
 #include "platform/render/PngFile.h"
 #include "platform/render/TextCache.h"

@@ -1,10 +1,11 @@
 #include "platform/render/Window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cmath>
+
+#include "platform/render/Gl.h"
 
 namespace engine {
 namespace {
@@ -109,8 +110,8 @@ std::unique_ptr<Window> Window::Open(const Settings& settings, std::string& erro
       SDL_DestroyWindow(window);
       continue;
     }
-    const bool desktop = epoxy_is_desktop_gl();
-    const int version = epoxy_gl_version();
+    const bool desktop = GlIsDesktop();
+    const int version = GlVersion();
     if ((desktop && version < 33) || (!desktop && version < 30)) {
       reasons += std::string(reasons.empty() ? "" : "; ") + (desktop ? "OpenGL " : "OpenGL ES ") +
                  std::to_string(version / 10) + "." + std::to_string(version % 10) + " is too old";

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <coroutine>
 #include <memory>
 #include <vector>
 
 #include "platform/objects/Object.h"
+#include "platform/routines/Coroutine.h"
 #include "platform/routines/Routine.h"
 
 namespace engine {
@@ -16,7 +16,7 @@ struct RoutineTask {
   uint64_t id = 0;
   ObjectId owner;
   Routine root;
-  std::coroutine_handle<> leaf;
+  coro::coroutine_handle<> leaf;
   WaitKind wait = WaitKind::None;
   double until = 0;        // game or real seconds for the timed waits
   int64_t sinceFrame = 0;  // a wait never ends in the frame it began

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/objects/Log.h"
 #include "platform/persistence/AtomicFile.h"
 #include "platform/persistence/FileOps.h"
-#include "platform/objects/Log.h"
 #include "platform/persistence/PrefsStore.h"
 
 namespace engine {

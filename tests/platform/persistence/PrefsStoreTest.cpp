@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/persistence/KeptAside.h"
 #include "platform/objects/Log.h"
+#include "platform/persistence/KeptAside.h"
 #include "platform/persistence/PrefsStore.h"
 
 namespace engine {
