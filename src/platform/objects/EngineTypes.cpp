@@ -6,6 +6,7 @@
 #include "platform/particles/ParticleSystem.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CollisionGroup.h"
 #include "platform/physics/ConeTwistJoint.h"
 #include "platform/physics/HingeJoint.h"
 #include "platform/physics/Rigidbody.h"
@@ -43,6 +44,7 @@ void RegisterEngineTypes(TypeRegistry& types) {
   types.Register<BoxCollider>("BoxCollider");
   types.Register<SphereCollider>("SphereCollider");
   types.Register<CapsuleCollider>("CapsuleCollider");
+  types.Register<CollisionGroup>("CollisionGroup");
   types.Register<Rigidbody>("Rigidbody");
   types.Register<HingeJoint>("HingeJoint");
   types.Register<ConeTwistJoint>("ConeTwistJoint");

@@ -50,8 +50,9 @@ class Rigidbody : public Component {
 
  private:
   friend class PhysicsWorld;
+  friend class JointBuilder;
   PhysicsWorld* world_ = nullptr;
-  PhysicsWorld::BodyEntry* entry_ = nullptr;
+  BodyEntry* entry_ = nullptr;
 };
 
 }  // namespace engine
