@@ -26,7 +26,7 @@ using nlohmann::json;
 namespace {
 
 json RecordJson(engine::Engine& engine) {
-  std::string text = engine.prefs().GetString(UserData::kKey, "");
+  std::string text = engine.Get<engine::PrefsStore>().GetString(UserData::kKey, "");
   if (text.empty()) return nullptr;
   json record;
   std::string error;

@@ -11,6 +11,7 @@
 
 #include "app/Dump.h"
 #include "app/GameTypes.h"
+#include "platform/all/EngineModules.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/assets/Objects.h"
 #include "platform/assets/Template.h"
@@ -72,6 +73,7 @@ bool GameApp::Init(std::string& error) {
   config.screenHeight = options_.height > 0 ? options_.height : (window_ ? 960 : 1920);
   engine::ParseLogLevel(options_.logLevel, config.echoLevel);
   engine_ = std::make_unique<engine::Engine>(config);
+  engine::InstallEngineModules(*engine_);
   if (!options_.headless && !window_) {
     engine_->log().Warning("cannot open a window: " + noWindow + "; running headless");
   }
@@ -88,7 +90,7 @@ bool GameApp::Init(std::string& error) {
   if (!LoadInput(error)) return false;
 
   std::string why;
-  auto scene = engine_->assets().LoadTemplate(kScenePath, &why);
+  auto scene = engine_->Get<engine::AssetStore>().LoadTemplate(kScenePath, &why);
   if (!scene) {
     error = "cannot load the game scene: " + why;
     return false;

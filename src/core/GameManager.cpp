@@ -7,6 +7,7 @@
 #include "core/Const.h"
 #include "core/LevelController.h"
 #include "core/Vexo.h"
+#include "platform/assets/FieldCodec.h"
 #include "platform/assets/Objects.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/Template.h"

@@ -1,6 +1,7 @@
 #include "screens/UILeave.h"
 
 #include "platform/animation/Animator.h"
+#include "platform/assets/FieldCodec.h"
 #include "platform/input/Haptics.h"
 #include "platform/objects/Application.h"
 #include "platform/ui/Button.h"

@@ -2,6 +2,7 @@
 
 #include "core/Vexo.h"
 #include "platform/animation/Animator.h"
+#include "platform/assets/FieldCodec.h"
 #include "platform/input/Haptics.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"

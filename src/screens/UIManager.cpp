@@ -3,6 +3,7 @@
 #include "core/Chronos.h"
 #include "core/Const.h"
 #include "core/GameManager.h"
+#include "platform/assets/FieldCodec.h"
 #include "platform/input/Haptics.h"
 #include "platform/input/Input.h"
 #include "platform/objects/GameObject.h"

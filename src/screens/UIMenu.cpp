@@ -4,6 +4,7 @@
 
 #include "core/GameManager.h"
 #include "platform/animation/Animator.h"
+#include "platform/assets/FieldCodec.h"
 #include "platform/input/Haptics.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"

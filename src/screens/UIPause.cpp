@@ -5,6 +5,7 @@
 #include "core/GameManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/Tweens.h"
+#include "platform/assets/FieldCodec.h"
 #include "platform/input/Haptics.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"

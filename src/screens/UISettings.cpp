@@ -2,6 +2,7 @@
 
 #include "core/GameManager.h"
 #include "platform/animation/Animator.h"
+#include "platform/assets/FieldCodec.h"
 #include "platform/input/Haptics.h"
 #include "platform/objects/GameObject.h"
 #include "platform/ui/Button.h"

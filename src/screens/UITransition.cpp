@@ -1,6 +1,7 @@
 #include "screens/UITransition.h"
 
 #include "core/GameManager.h"
+#include "platform/assets/FieldCodec.h"
 #include "platform/objects/GameObject.h"
 #include "platform/routines/Tween.h"
 #include "platform/ui/Image.h"

@@ -3,6 +3,7 @@
 #include "core/Chronos.h"
 #include "core/GameManager.h"
 #include "platform/animation/Animator.h"
+#include "platform/assets/FieldCodec.h"
 #include "platform/input/Haptics.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"

@@ -1,0 +1,14 @@
+#include "platform/render/RenderModule.h"
+
+#include "platform/objects/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace engine {
+
+void InstallRender(Engine& engine) {
+  engine.types().Register<Camera>();
+  engine.types().Register<MeshRenderer>();
+}
+
+}  // namespace engine
