@@ -85,7 +85,8 @@ void BM_SavedRecordChange(benchmark::State& state) {
 }
 BENCHMARK(BM_SavedRecordChange)->Unit(benchmark::kMicrosecond);
 
-// The floor to compare against: the same bytes written, fsynced and renamed by hand.
+// The floor to compare against: the same bytes written, fsynced and renamed by hand, then the
+// folder flushed, as the store does so that the rename survives a power cut.
 void BM_BareWriteFsyncRename(benchmark::State& state) {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "posewall_bench_bare";
   std::filesystem::create_directories(dir);
@@ -98,6 +99,9 @@ void BM_BareWriteFsyncRename(benchmark::State& state) {
     ::fsync(fd);
     ::close(fd);
     ::rename(tmp.c_str(), final.c_str());
+    int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    ::fsync(folder);
+    ::close(folder);
   }
   std::filesystem::remove_all(dir);
 }

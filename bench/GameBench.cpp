@@ -1,92 +1,125 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "BenchGame.h"
+#include "FrameTimes.h"
 #include "app/GameApp.h"
 #include "core/GameManager.h"
+#include "flow/UIManager.h"
 #include "platform/assets/Objects.h"
 #include "platform/objects/Engine.h"
-#include "screens/UIManager.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path FreshDataDir(const std::string& name, int level) {
-  fs::path dir = fs::temp_directory_path() / ("posewall_bench_" + name);
+// Frames of a stage in play, headless, every system on, with a finger holding the hero's hand
+// and moving it. Frames that run a physics step and frames that do not are timed apart (at 60
+// frames a second and 50 steps, five frames in six step).
+void BM_StageFrame(benchmark::State& state) {
+  const int stage = static_cast<int>(state.range(0));
+  std::string error;
+  auto game = BenchGame::Start("stage" + std::to_string(stage), stage, false, error);
+  if (!game) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  engine::Engine& engine = game->app().engine();
+  FrameTimes all;
+  FrameTimes stepped;
+  FrameTimes unstepped;
+  for (auto _ : state) {
+    game->HoldDrag();
+    const int64_t steps = engine.fixedStepsCompleted();
+    const auto start = std::chrono::steady_clock::now();
+    game->Tick();
+    const double ms = MillisecondsSince(start);
+    if (!game->InPlay()) continue;
+    all.Add(ms);
+    (engine.fixedStepsCompleted() > steps ? stepped : unstepped).Add(ms);
+  }
+  all.Report(state, "us", 1000.0);
+  stepped.Report(state, "stepUs", 1000.0);
+  unstepped.Report(state, "noStepUs", 1000.0);
+}
+BENCHMARK(BM_StageFrame)->DenseRange(1, 15)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+struct AutoplayResult {
+  double gameSeconds = 0;
+  double cpuSeconds = 0;
+  int levelReached = 0;
+};
+
+// Stages 1 to 15 autoplayed from a fresh record, in a child process so that its peak memory is
+// the game's own.
+void AutoplayInChild(int out) {
+  fs::path dir = fs::temp_directory_path() / "posewall_bench_autoplay";
   fs::remove_all(dir);
   fs::create_directories(dir);
-  if (level > 1) {
-    std::ofstream(dir / "prefs.json") << "{\"_data\": \"{\\\"level\\\":" << level << "}\"}";
-  }
-  return dir;
-}
-
-std::unique_ptr<GameApp> MakeGame(const fs::path& dataDir, bool autoplay) {
   Options options;
   options.headless = true;
-  options.autoplay = autoplay;
-  options.dataDir = dataDir.string();
+  options.autoplay = true;
+  options.dataDir = dir.string();
   options.logLevel = "error";
   options.seed = 3;
   options.seedSet = true;
-  auto app = std::make_unique<GameApp>(options);
-  std::string error;
-  if (!app->Init(error)) return nullptr;
-  return app;
-}
-
-bool MenuReady() {
-  auto* ui = engine::FindObjectOfType<UIManager>();
-  return ui && ui->currState == UISTATE::MENU && ui->mainMenu && ui->mainMenu->activeSelf() &&
-         !(ui->raycast && ui->raycast->activeInHierarchy());
-}
-
-// One frame of a stage in play: walls moving, every system on.
-void BM_StageFrame(benchmark::State& state) {
-  int stage = static_cast<int>(state.range(0));
-  fs::path dir = FreshDataDir("stage" + std::to_string(stage), stage);
-  auto app = MakeGame(dir, false);
-  if (!app) {
-    state.SkipWithError("game did not start");
-    return;
+  AutoplayResult result;
+  {
+    GameApp app(options);
+    std::string error;
+    if (app.Init(error)) {
+      auto start = std::chrono::steady_clock::now();
+      auto* game = engine::FindObjectOfType<GameManager>();
+      while (game->Level() <= 15 && app.engine().clock().realtimeSinceStartup() < 3000) {
+        app.Tick();
+      }
+      result.cpuSeconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      result.gameSeconds = app.engine().clock().realtimeSinceStartup();
+      result.levelReached = game->Level();
+    }
   }
-  while (!MenuReady() && app->engine().clock().realtimeSinceStartup() < 10) app->Tick();
-  engine::FindObjectOfType<UIManager>()->UIState(UISTATE::INGAME, 0);
-  engine::FindObjectOfType<GameManager>()->IsGameplay = true;
-  for (int i = 0; i < 30; ++i) app->Tick();
-  for (auto _ : state) app->Tick();
   fs::remove_all(dir);
+  if (write(out, &result, sizeof result) != static_cast<ssize_t>(sizeof result)) _exit(1);
+  _exit(0);
 }
-BENCHMARK(BM_StageFrame)->DenseRange(1, 15)->Iterations(240)->Unit(benchmark::kMicrosecond);
 
-// Stages 1 to 15 autoplayed from a fresh record: game seconds per CPU second.
 void BM_AutoplayStages1To15(benchmark::State& state) {
   for (auto _ : state) {
-    fs::path dir = FreshDataDir("autoplay", 1);
-    auto app = MakeGame(dir, true);
-    if (!app) {
-      state.SkipWithError("game did not start");
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+      state.SkipWithError("no pipe");
       return;
     }
-    auto start = std::chrono::steady_clock::now();
-    auto* game = engine::FindObjectOfType<GameManager>();
-    while (game->Level() <= 15 && app->engine().clock().realtimeSinceStartup() < 3000) {
-      app->Tick();
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+      close(pipeEnds[0]);
+      AutoplayInChild(pipeEnds[1]);
     }
-    double cpu = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    double gameSeconds = app->engine().clock().realtimeSinceStartup();
-    state.counters["gameSeconds"] = gameSeconds;
-    state.counters["timesRealTime"] = gameSeconds / cpu;
-    state.counters["levelReached"] = game->Level();
-    fs::remove_all(dir);
+    close(pipeEnds[1]);
+    AutoplayResult result;
+    const bool read = ::read(pipeEnds[0], &result, sizeof result) == sizeof result;
+    close(pipeEnds[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    if (!read || result.levelReached == 0) {
+      state.SkipWithError("the autoplay did not run");
+      return;
+    }
+    state.counters["gameSeconds"] = result.gameSeconds;
+    state.counters["timesRealTime"] = result.gameSeconds / result.cpuSeconds;
+    state.counters["levelReached"] = result.levelReached;
+    state.counters["peakRssMB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
   }
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  state.counters["peakRssMB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_AutoplayStages1To15)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -94,13 +127,21 @@ BENCHMARK(BM_AutoplayStages1To15)->Iterations(1)->Unit(benchmark::kMillisecond);
 void BM_LaunchToMenu(benchmark::State& state) {
   double virtualSeconds = 0;
   for (auto _ : state) {
-    fs::path dir = FreshDataDir("launch", 1);
-    auto app = MakeGame(dir, false);
-    if (!app) {
-      state.SkipWithError("game did not start");
+    fs::path dir = fs::temp_directory_path() / "posewall_bench_launch";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Options options;
+    options.headless = true;
+    options.dataDir = dir.string();
+    options.logLevel = "error";
+    auto app = std::make_unique<GameApp>(options);
+    std::string error;
+    if (!app->Init(error)) {
+      state.SkipWithError(error.c_str());
       return;
     }
-    while (!MenuReady() && app->engine().clock().realtimeSinceStartup() < 10) app->Tick();
+    while (!BenchGame::MenuReady() && app->engine().clock().realtimeSinceStartup() < 10)
+      app->Tick();
     virtualSeconds = app->engine().clock().realtimeSinceStartup();
     state.PauseTiming();
     app.reset();

@@ -1,107 +1,71 @@
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "BenchGame.h"
+#include "ChildRun.h"
+#include "FrameTimes.h"
 #include "XvfbDisplay.h"
 #include "app/GameApp.h"
 #include "core/GameManager.h"
+#include "flow/UIManager.h"
 #include "platform/assets/Objects.h"
 #include "platform/objects/Engine.h"
 #include "platform/render/Renderer.h"
-#include "screens/UIManager.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using engine::testing::XvfbDisplay;
 
-fs::path DataDir(const std::string& name, int level) {
-  fs::path dir = fs::temp_directory_path() / ("posewall_render_bench_" + name);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  if (level > 1) {
-    std::ofstream(dir / "prefs.json") << "{\"_data\": \"{\\\"level\\\":" << level << "}\"}";
-  }
-  return dir;
+bool HaveDisplay(benchmark::State& state) {
+  if (XvfbDisplay::Get().available()) return true;
+  state.SkipWithError(XvfbDisplay::Get().why().c_str());
+  return false;
 }
 
-// The game in a window of its default size on the private X server (software GL there).
-std::unique_ptr<GameApp> WindowedGame(const fs::path& dataDir, benchmark::State& state) {
-  if (!XvfbDisplay::Get().available()) {
-    state.SkipWithError(XvfbDisplay::Get().why().c_str());
-    return nullptr;
-  }
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  Options options;
-  options.dataDir = dataDir.string();
-  options.logLevel = "error";
-  options.seed = 3;
-  options.seedSet = true;
-  // Frames back to back, as fast as they are drawn: the limiter would hide their cost.
-  options.virtualClock = true;
-  auto app = std::make_unique<GameApp>(options);
-  std::string error;
-  if (!app->Init(error) || !app->window()) {
-    state.SkipWithError(("no window: " + error).c_str());
-    return nullptr;
-  }
-  return app;
-}
-
-bool MenuReady() {
-  auto* ui = engine::FindObjectOfType<UIManager>();
-  return ui && ui->currState == UISTATE::MENU && ui->mainMenu && ui->mainMenu->activeSelf() &&
-         !(ui->raycast && ui->raycast->activeInHierarchy());
-}
-
-void PeakMemory(benchmark::State& state) {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  state.counters["peakRssMB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-// One whole windowed frame of a two-character stage in play at 540x960: the window's events, the
-// game's frame, the scene and the HUD drawn off screen, then scaled into the window and swapped.
-void BM_WindowedStageFrame(benchmark::State& state) {
-  const int stage = static_cast<int>(state.range(0));
-  fs::path dir = DataDir("stage", stage);
-  auto app = WindowedGame(dir, state);
-  if (!app) return;
-  while (!MenuReady() && app->engine().clock().realtimeSinceStartup() < 10) {
-    app->Tick();
-  }
-  engine::FindObjectOfType<UIManager>()->UIState(UISTATE::INGAME, 0);
-  engine::FindObjectOfType<GameManager>()->IsGameplay = true;
-  for (int i = 0; i < 30; ++i) {
-    app->Tick();
-  }
-  std::vector<double> frames;
-  frames.reserve(static_cast<size_t>(state.max_iterations));
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    app->Tick();
-    frames.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count());
-  }
-  std::nth_element(frames.begin(), frames.begin() + frames.size() / 2, frames.end());
-  state.counters["medianMs"] = frames.empty() ? 0.0 : frames[frames.size() / 2];
-  const engine::Renderer::Stats& stats = app->window()->renderer()->stats();
-  state.counters["opaque"] = stats.scene.opaque;
-  state.counters["transparent"] = stats.scene.transparent;
+void ReportDraws(benchmark::State& state, GameApp& app) {
+  const engine::Renderer::Stats& stats = app.window()->renderer()->stats();
   state.counters["drawCalls"] = stats.scene.drawCalls + stats.canvas.drawCalls;
-  state.counters["samples"] = stats.samples;
-  state.counters["quads"] = stats.canvas.quads;
-  state.counters["shadows"] = stats.scene.shadows;
-  PeakMemory(state);
-  app.reset();
-  fs::remove_all(dir);
+  state.counters["direct"] = app.window()->renderer()->drawsToBackBuffer() ? 1 : 0;
+}
+
+// Whole windowed frames of a two-character stage in play at 540x960: the window's events, the
+// game's frame, the scene and the HUD drawn and swapped. Only frames in play count: when the
+// stage ends, it starts again.
+void BM_WindowedStageFrame(benchmark::State& state) {
+  if (!HaveDisplay(state)) return;
+  const int stage = static_cast<int>(state.range(0));
+  std::string error;
+  auto game = BenchGame::Start("window", stage, true, error);
+  if (!game) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  FrameTimes frames;
+  for (auto _ : state) {
+    if (!game->InPlay()) {
+      state.PauseTiming();
+      game.reset();
+      game = BenchGame::Start("window", stage, true, error);
+      state.ResumeTiming();
+      if (!game) break;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    game->Tick();
+    const double ms = MillisecondsSince(start);
+    if (game->InPlay()) frames.Add(ms);
+  }
+  if (!game) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  frames.Report(state, "ms");
+  ReportDraws(state, game->app());
 }
 BENCHMARK(BM_WindowedStageFrame)
     ->Arg(11)
@@ -110,20 +74,148 @@ BENCHMARK(BM_WindowedStageFrame)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
-// From launch (window, GL, renderer, content) to the first frame on screen.
-void BM_WindowedLaunchToFirstFrame(benchmark::State& state) {
+// The floor for the frame above: the same stage's triangles drawn by the renderer straight into
+// the window and swapped, the game standing still (no events, no game frame).
+void BM_WindowedStageFloor(benchmark::State& state) {
+  if (!HaveDisplay(state)) return;
+  const int stage = static_cast<int>(state.range(0));
+  std::string error;
+  auto game = BenchGame::Start("window", stage, true, error);
+  if (!game) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  auto* renderer = game->app().engine().FindSystem<engine::Renderer>();
+  FrameTimes frames;
   for (auto _ : state) {
-    fs::path dir = DataDir("launch", 1);
-    auto app = WindowedGame(dir, state);
-    if (!app) return;
-    app->Tick();
+    const auto start = std::chrono::steady_clock::now();
+    renderer->Render();
+    game->app().window()->Show();
+    frames.Add(MillisecondsSince(start));
+  }
+  frames.Report(state, "ms");
+  ReportDraws(state, game->app());
+}
+BENCHMARK(BM_WindowedStageFloor)
+    ->Arg(11)
+    ->Arg(15)
+    ->Iterations(300)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+
+fs::path FreshDir(const std::string& name, int level) {
+  fs::path dir = fs::temp_directory_path() / ("posewall_bench_" + name);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  if (level > 1) {
+    std::ofstream(dir / "prefs.json") << "{\"_data\": \"{\\\"level\\\":" << level << "}\"}";
+  }
+  return dir;
+}
+
+// From launch to the first frame on screen, each launch a new process (it says when the frame
+// is shown, then ends), beside a bare SDL window with a GL 3.3 context doing the same, launched
+// in turn. Also the whole run to its exit.
+void BM_WindowedLaunchToFirstFrame(benchmark::State& state) {
+  if (!HaveDisplay(state)) return;
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const std::string shown = "first frame shown";
+  FrameTimes game;
+  FrameTimes bare;
+  FrameTimes gameExit;
+  FrameTimes bareExit;
+  for (auto _ : state) {
+    const fs::path dir = FreshDir("launch", 1);
+    const ChildRun run = ChildRun::Of({POSEWALL_GAME_BINARY, "--virtual-clock", "--run-seconds",
+                                       "0.001", "--log-level", "info", "--data-dir", dir.string()},
+                                      shown);
+    const ChildRun floor = ChildRun::Of({POSEWALL_BARE_WINDOW_BINARY}, shown);
+    if (!run.ok || !floor.ok) {
+      state.SkipWithError("a launch failed");
+      return;
+    }
+    game.Add(run.markMs);
+    bare.Add(floor.markMs);
+    gameExit.Add(run.ms);
+    bareExit.Add(floor.ms);
+  }
+  game.Report(state, "ms");
+  bare.Report(state, "bareMs");
+  state.counters["timesBare"] = game.Percentile(50) / bare.Percentile(50);
+  state.counters["toExitMs"] = gameExit.Percentile(50);
+  state.counters["bareToExitMs"] = bareExit.Percentile(50);
+}
+BENCHMARK(BM_WindowedLaunchToFirstFrame)
+    ->Iterations(15)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The peak resident memory of the game in a window, its own process, autoplaying from the given
+// stage for 20 seconds of game time; beside a bare SDL window with a GL context.
+void BM_WindowedPeakMemory(benchmark::State& state) {
+  if (!HaveDisplay(state)) return;
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const int stage = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    const fs::path dir = FreshDir("memory", stage);
+    const ChildRun run =
+        ChildRun::Of({POSEWALL_GAME_BINARY, "--virtual-clock", "--autoplay", "--run-seconds", "20",
+                      "--log-level", "error", "--data-dir", dir.string()});
+    const ChildRun floor = ChildRun::Of({POSEWALL_BARE_WINDOW_BINARY});
+    if (!run.ok || !floor.ok) {
+      state.SkipWithError("a run failed");
+      return;
+    }
+    state.counters["peakRssMB"] = run.peakMB;
+    state.counters["barePeakRssMB"] = floor.peakMB;
+  }
+}
+BENCHMARK(BM_WindowedPeakMemory)->Arg(1)->Arg(15)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The start-up sequence's own waits: the virtual time a headless game takes to its menu.
+double StartupWaits() {
+  const fs::path dir = FreshDir("waits", 1);
+  Options options;
+  options.headless = true;
+  options.dataDir = dir.string();
+  options.logLevel = "error";
+  GameApp app(options);
+  std::string error;
+  if (!app.Init(error)) return 0;
+  while (!BenchGame::MenuReady() && app.engine().clock().realtimeSinceStartup() < 10) app.Tick();
+  return app.engine().clock().realtimeSinceStartup();
+}
+
+// From launch to a menu that takes touches, in a window on the real clock: the time on top of
+// the start-up sequence's own waits.
+void BM_WindowedLaunchToMenu(benchmark::State& state) {
+  if (!HaveDisplay(state)) return;
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const double waits = StartupWaits();
+  FrameTimes over;
+  for (auto _ : state) {
+    const fs::path dir = FreshDir("menu", 1);
+    const auto start = std::chrono::steady_clock::now();
+    Options options;
+    options.dataDir = dir.string();
+    options.logLevel = "error";
+    auto app = std::make_unique<GameApp>(options);
+    std::string error;
+    if (!app->Init(error) || !app->window()) {
+      state.SkipWithError(("no window: " + error).c_str());
+      return;
+    }
+    while (!BenchGame::MenuReady() && app->engine().clock().realtimeSinceStartup() < 10) {
+      app->Tick();
+    }
+    over.Add(MillisecondsSince(start) - waits * 1000.0);
     state.PauseTiming();
     app.reset();
-    fs::remove_all(dir);
     state.ResumeTiming();
   }
-  PeakMemory(state);
+  state.counters["startupWaitsSeconds"] = waits;
+  over.Report(state, "overWaitsMs");
 }
-BENCHMARK(BM_WindowedLaunchToFirstFrame)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowedLaunchToMenu)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

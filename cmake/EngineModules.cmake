@@ -47,6 +47,17 @@ posewall_engine_module(particles DEPS assets)
 posewall_engine_module(audio DEPS assets LIBS PkgConfig::SDL2 PkgConfig::SDL2_MIXER)
 posewall_engine_module(render DEPS ui particles physics LIBS PkgConfig::SDL2 PkgConfig::SDL2_TTF
                        PkgConfig::EPOXY)
+# The renderers' shaders are built into the program from their .glsl files.
+file(GLOB shader_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/render/shaders/*.glsl)
+list(JOIN shader_files "|" shader_list)
+set(shader_source ${PROJECT_BINARY_DIR}/generated/ShaderSources.cpp)
+add_custom_command(
+  OUTPUT ${shader_source}
+  COMMAND ${CMAKE_COMMAND} -DIN=${shader_list} -DOUT=${shader_source} -P
+          ${PROJECT_SOURCE_DIR}/cmake/EmbedShaders.cmake
+  DEPENDS ${shader_files} ${PROJECT_SOURCE_DIR}/cmake/EmbedShaders.cmake
+  VERBATIM)
+target_sources(engine_render PRIVATE ${shader_source})
 posewall_engine_module(input DEPS render animation LIBS PkgConfig::SDL2 Threads::Threads)
 posewall_engine_module(all DEPS input audio persistence)
 

@@ -112,8 +112,11 @@ POINTS = [
     # name, bone it rests on, kind, minY
     ("PointHandL", "HandL", "BONE", 0.0),
     ("PointHandR", "HandR", "BONE", 0.0),
-    ("PointFootL", "FootL", "LEFTLEG", 0.06),
-    ("PointFootR", "FootR", "RIGHTLEG", 0.06),
+    # The foot kinds name a leg by the side of the screen it shows on: the hero faces the
+    # camera, so its left foot (at -x) is the leg on the screen's right, which a crouch spreads
+    # toward -x. Named the other way round, a crouch would cross the shins.
+    ("PointFootL", "FootL", "RIGHTLEG", 0.06),
+    ("PointFootR", "FootR", "LEFTLEG", 0.06),
     ("PointElbowL", "ForearmL", "BONE", 0.0),
     ("PointElbowR", "ForearmR", "BONE", 0.0),
     ("PointKneeL", "ShinL", "BONE", 0.0),
@@ -489,8 +492,9 @@ def scenery(number, xs, lane_width, far_z):
 
 def stage_template(number, row, rig):
     two = row.get("players", 1) == 2
-    xs = [-TWO_PLAYER_X, TWO_PLAYER_X] if two else [0.0]
-    width = WALL_WIDTH_TWO if two else WALL_WIDTH
+    # A row may place its characters itself (the benchmark fixtures do).
+    xs = row.get("xs") or ([-TWO_PLAYER_X, TWO_PLAYER_X] if two else [0.0])
+    width = row.get("width") or (WALL_WIDTH_TWO if two else WALL_WIDTH)
     walls = []
     z = FIRST_WALL_Z
     for i, wall in enumerate(row["walls"]):

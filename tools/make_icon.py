@@ -3,6 +3,7 @@
 
     tools/make_icon.py            write assets/Icons/posewall.png
     tools/make_icon.py --check    exit 1 if the committed file differs from what would be written
+    tools/make_icon.py --size 512 --out FILE    the same picture at another size (the web page's)
 """
 
 import argparse
@@ -59,22 +60,22 @@ def colour_at(x, y):
     return WALL + (1.0,)
 
 
-def pixels():
+def pixels(size=SIZE, samples=SAMPLES):
     rows = []
-    for row in range(SIZE):
+    for row in range(size):
         line = bytearray([0])  # filter: none
-        for col in range(SIZE):
+        for col in range(size):
             acc = [0.0, 0.0, 0.0, 0.0]
-            for sy in range(SAMPLES):
-                for sx in range(SAMPLES):
-                    x = (col + (sx + 0.5) / SAMPLES) / SIZE
-                    y = 1.0 - (row + (sy + 0.5) / SAMPLES) / SIZE
+            for sy in range(samples):
+                for sx in range(samples):
+                    x = (col + (sx + 0.5) / samples) / size
+                    y = 1.0 - (row + (sy + 0.5) / samples) / size
                     r, g, b, a = colour_at(x, y)
                     acc[0] += r * a
                     acc[1] += g * a
                     acc[2] += b * a
                     acc[3] += a
-            n = SAMPLES * SAMPLES
+            n = samples * samples
             alpha = acc[3] / n
             rgb = [c / acc[3] if acc[3] > 0 else 0.0 for c in acc[:3]]
             line += bytes(int(round(max(0.0, min(1.0, v)) * 255)) for v in rgb + [alpha])
@@ -82,11 +83,11 @@ def pixels():
     return b"".join(rows)
 
 
-def png(raw):
+def png(raw, size=SIZE):
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
             chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
@@ -94,7 +95,15 @@ def png(raw):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--check", action="store_true", help="compare instead of writing")
+    parser.add_argument("--size", type=int, default=SIZE, help="side in pixels")
+    parser.add_argument("--out", help="file to write (with --size)")
     args = parser.parse_args()
+    if args.out:
+        # Large icons are smooth enough with fewer samples a pixel, and far quicker to draw.
+        samples = SAMPLES if args.size <= SIZE else 2
+        with open(args.out, "wb") as f:
+            f.write(png(pixels(args.size, samples), args.size))
+        return 0
     data = png(pixels())
     if args.check:
         try:

@@ -4,6 +4,13 @@
 
 #include "core/GameManager.h"
 #include "core/LevelController.h"
+#include "flow/UIGameplay.h"
+#include "flow/UILeave.h"
+#include "flow/UILose.h"
+#include "flow/UIManager.h"
+#include "flow/UIMenu.h"
+#include "flow/UISettings.h"
+#include "flow/UIWin.h"
 #include "gameplay/PlayerMovement.h"
 #include "gameplay/PointMovement.h"
 #include "gameplay/StageMovement.h"
@@ -14,13 +21,6 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
-#include "screens/UIGameplay.h"
-#include "screens/UILeave.h"
-#include "screens/UILose.h"
-#include "screens/UIManager.h"
-#include "screens/UIMenu.h"
-#include "screens/UISettings.h"
-#include "screens/UIWin.h"
 
 namespace {
 

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <system_error>
 
+#include "platform/objects/NumberText.h"
+#include "platform/objects/Quote.h"
+
 namespace {
 
 enum class Flag {
@@ -44,31 +47,16 @@ constexpr FlagInfo kFlags[] = {
 
 constexpr int kMaxSide = 16384;
 
-// Arguments end up in messages printed to a terminal: keep them short and free of control bytes.
+// Arguments and script lines end up in messages printed to a terminal: kept short.
 std::string Quote(std::string_view text) {
-  constexpr size_t kMaxShown = 80;
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out = "'";
-  for (size_t i = 0; i < text.size() && i < kMaxShown; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c == 0x7f || c == '\\') {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 0xf];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  if (text.size() > kMaxShown) out += "...";
-  out += "'";
-  return out;
+  return engine::Quote(text, 80);
 }
 
 template <typename T>
 bool ParseWhole(std::string_view text, T& out) {
   if (text.empty()) return false;
   const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  const auto [ptr, ec] = engine::FromChars(text.data(), end, out);
   return ec == std::errc() && ptr == end;
 }
 

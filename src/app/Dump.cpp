@@ -1,12 +1,11 @@
 #include "app/Dump.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "core/GameManager.h"
 #include "core/LevelController.h"
 #include "core/UserData.h"
+#include "flow/UIManager.h"
 #include "gameplay/PlayerMovement.h"
 #include "gameplay/StageMovement.h"
 #include "platform/assets/JsonText.h"
@@ -16,10 +15,11 @@
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/input/Haptics.h"
 #include "platform/objects/Engine.h"
+#include "platform/objects/Quote.h"
+#include "platform/persistence/AtomicFile.h"
 #include "platform/persistence/PrefsStore.h"
 #include "platform/ui/WidgetInfo.h"
 #include "presentation/AudioManager.h"
-#include "screens/UIManager.h"
 
 using nlohmann::json;
 
@@ -107,11 +107,15 @@ json GameJson(const GameManager* game) {
 
 json AudioJson(engine::Engine& engine) {
   json sfx = json::array();
+  json silenced = json::array();
   json bgm = nullptr;
   if (const auto* audio = engine.FindSystem<engine::AudioSystem>()) {
     if (const engine::NullAudioBackend* recorder = audio->recorder()) {
       for (const engine::AudioEntry& e : recorder->entries()) {
-        if (e.kind == engine::AudioEntryKind::OneShot) sfx.push_back(LastSegment(e.clip));
+        // An effect played through a muted source was never heard.
+        if (e.kind == engine::AudioEntryKind::OneShot) {
+          (e.muted ? silenced : sfx).push_back(LastSegment(e.clip));
+        }
         if (e.kind == engine::AudioEntryKind::Play && e.loop) bgm = LastSegment(e.clip);
       }
     }
@@ -120,7 +124,7 @@ json AudioJson(engine::Engine& engine) {
   if (auto* manager = engine::FindObjectOfType<AudioManager>()) {
     if (const engine::AudioSource* source = manager->audioSourceSFX.get()) muted = source->mute();
   }
-  return {{"sfx", sfx}, {"bgm", bgm}, {"sfxMuted", muted}};
+  return {{"sfx", sfx}, {"sfxSilenced", silenced}, {"bgm", bgm}, {"sfxMuted", muted}};
 }
 
 }  // namespace
@@ -148,25 +152,15 @@ json BuildDump(engine::Engine& engine) {
   return dump;
 }
 
-bool WriteDump(const json& dump, const std::string& file, std::string& error) {
+std::string DumpText(const json& dump) {
   // Log lines quote files and paths, which need not be UTF-8; such bytes must not lose the dump.
-  std::string text = dump.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
-  std::filesystem::path target(file);
-  std::filesystem::path temp = target;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out || !out.write(text.data(), static_cast<std::streamsize>(text.size()))) {
-      error = "cannot write dump " + file;
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, target, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    error = "cannot write dump " + file + ": " + ec.message();
-    return false;
-  }
-  return true;
+  return dump.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+bool WriteDump(const json& dump, const std::string& file, std::string& error) {
+  const std::string text = DumpText(dump);
+  std::string why;
+  if (engine::AtomicFile().Write(file, text, why)) return true;
+  error = "cannot write the dump to " + engine::Quote(std::filesystem::path(file)) + ": " + why;
+  return false;
 }

@@ -9,5 +9,7 @@ class Engine;
 
 // The state of a run at exit, for tests and tools to read.
 nlohmann::json BuildDump(engine::Engine& engine);
+// The dump as the file holds it.
+std::string DumpText(const nlohmann::json& dump);
 // Writes the dump to `file` (temporary file, then rename); false with `error` on failure.
 bool WriteDump(const nlohmann::json& dump, const std::string& file, std::string& error);

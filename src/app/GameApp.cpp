@@ -7,16 +7,25 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <random>
 #include <sstream>
+#include <string>
 
 #include "app/Dump.h"
 #include "app/GameTypes.h"
 #include "platform/all/EngineModules.h"
+#include "core/GameManager.h"
+#if defined(__EMSCRIPTEN__)
+#include "app/WebDriver.h"
+#endif
 #include "platform/assets/AssetStore.h"
 #include "platform/assets/Objects.h"
 #include "platform/assets/Template.h"
 #include "platform/input/InputSystem.h"
 #include "platform/objects/Engine.h"
+#include "platform/objects/Quote.h"
+#include "platform/objects/Scene.h"
+#include "platform/persistence/AtomicFile.h"
 
 namespace {
 
@@ -57,11 +66,16 @@ std::string GameApp::DefaultAssetsDir() {
 #endif
 }
 
+uint64_t GameApp::FreshSeed() {
+  std::random_device device;
+  return (uint64_t{device()} << 32) ^ uint64_t { device() };
+}
+
 bool GameApp::Init(std::string& error) {
   engine::EngineConfig config;
   config.assetsDir = options_.assetsDir.empty() ? DefaultAssetsDir() : options_.assetsDir;
   config.dataDir = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
-  config.seed = options_.seedSet ? options_.seed : 0;
+  config.seed = options_.seedSet ? options_.seed : FreshSeed();
   std::string noWindow;
   if (!options_.headless) {
     glm::ivec2 size(options_.width > 0 ? options_.width : 540,
@@ -74,6 +88,10 @@ bool GameApp::Init(std::string& error) {
   engine::ParseLogLevel(options_.logLevel, config.echoLevel);
   engine_ = std::make_unique<engine::Engine>(config);
   engine::InstallEngineModules(*engine_);
+  if (!options_.seedSet) {
+    engine_->log().Info("random seed " + std::to_string(config.seed) + " (--seed " +
+                        std::to_string(config.seed) + " repeats this run)");
+  }
   if (!options_.headless && !window_) {
     engine_->log().Warning("cannot open a window: " + noWindow + "; running headless");
   }
@@ -83,6 +101,7 @@ bool GameApp::Init(std::string& error) {
     window_->set_inputListener(
         [this](const engine::PointerEvent* pointer) { RecordWindowInput(pointer); });
   }
+  if (!options_.screenshotFile.empty() && window_) window_->KeepFrames();
   if (!options_.screenshotFile.empty() && !window_) {
     engine_->log().Warning("--screenshot needs a window; no screenshot will be written");
   }
@@ -191,14 +210,37 @@ void GameApp::TickWindowed() {
   window_->EndFrame(*engine_, !options_.virtualClock);
 }
 
+bool GameApp::Running() {
+  return !engine_->quitRequested() &&
+         (options_.runSeconds < 0 ||
+          engine_->clock().realtimeSinceStartup() + 1e-9 < options_.runSeconds);
+}
+
 int GameApp::Run() {
-  engine::Clock& clock = engine_->clock();
-  while (!engine_->quitRequested() &&
-         (options_.runSeconds < 0 || clock.realtimeSinceStartup() + 1e-9 < options_.runSeconds)) {
-    Tick();
+#if defined(__EMSCRIPTEN__)
+  return WebDriver::Run(*this);
+#else
+  while (Running()) Tick();
+  const std::string failure = StartupError();
+  if (!failure.empty()) {
+    // Kept in the log for the dump, said once on stderr below.
+    engine_->log().set_echo(false);
+    engine_->log().Error(failure);
+    engine_->log().set_echo(true);
   }
-  Finish();
-  return 0;
+  // An output asked for and not written is a failed run, whatever the game did.
+  const bool written = Finish();
+  if (!failure.empty()) {
+    std::cerr << "posewall: cannot start: " << failure << "\n";
+    return 1;
+  }
+  return written ? 0 : 1;
+#endif
+}
+
+std::string GameApp::StartupError() const {
+  GameManager* game = engine_->scene().FindObjectOfType<GameManager>();
+  return game ? game->startupError() : std::string();
 }
 
 void GameApp::Tick() {
@@ -211,10 +253,16 @@ void GameApp::Tick() {
   engine_->StepVirtual();
 }
 
-void GameApp::Finish() {
-  if (window_ && !options_.screenshotFile.empty()) {
-    std::string error;
-    if (!window_->WriteScreenshot(options_.screenshotFile, error)) engine_->log().Error(error);
+bool GameApp::Finish() {
+  bool ok = true;
+  auto fail = [&](const std::string& error) {
+    engine_->log().Error(error);
+    ok = false;
+  };
+  std::string error;
+  if (window_ && !options_.screenshotFile.empty() &&
+      !window_->WriteScreenshot(options_.screenshotFile, error)) {
+    fail(error);
   }
   if (!options_.recordFile.empty()) {
     std::vector<InputEvent> recorded = autoplayer_ ? autoplayer_->injected() : script_;
@@ -223,18 +271,19 @@ void GameApp::Finish() {
       std::stable_sort(recorded.begin(), recorded.end(),
                        [](const InputEvent& a, const InputEvent& b) { return a.time < b.time; });
     }
-    std::ofstream out(options_.recordFile, std::ios::binary | std::ios::trunc);
-    out << FormatInputScript(recorded);
-    if (!out) engine_->log().Error("cannot write recorded input " + options_.recordFile);
+    if (!engine::AtomicFile().Write(options_.recordFile, FormatInputScript(recorded), error)) {
+      fail("cannot write the recorded input to " +
+           engine::Quote(std::filesystem::path(options_.recordFile)) + ": " + error);
+    }
   }
   if (!options_.dumpFile.empty()) {
-    std::string error;
     nlohmann::json dump = BuildDump(*engine_);
     if (autoplayer_) {
       dump["autoplay"] = {{"wins", autoplayer_->wins()}, {"losses", autoplayer_->losses()}};
     }
-    if (!WriteDump(dump, options_.dumpFile, error)) engine_->log().Error(error);
+    if (!WriteDump(dump, options_.dumpFile, error)) fail(error);
   }
+  return ok;
 }
 
 int RunMain(int argc, const char* const* argv) {

@@ -22,13 +22,17 @@ class GameApp {
 
   // Sets everything up; false with a message in `error` (the exit code is then 1).
   bool Init(std::string& error);
-  // Runs until quit or until the run time is over; returns the exit code.
+  // Runs until quit or until the run time is over; returns the exit code. In the browser it
+  // hands the frames to the browser and returns at once.
   int Run();
+  // Whether another frame is due: no quit asked for and the run time not yet over.
+  bool Running();
   // One frame: the script's due events, the autoplayer's touches, then the engine's frame.
   // In a window, first the window's events, and the frame is drawn, shown and paced.
   void Tick();
   // Writes the recorded input and the dump, as at exit.
-  void Finish();
+  // Writes the screenshot, recorded input and dump asked for; false when one could not be.
+  bool Finish();
   engine::Engine& engine() { return *engine_; }
   Autoplayer* autoplayer() { return autoplayer_.get(); }
   // Null when running headless (asked for, or for want of a display).
@@ -40,7 +44,12 @@ class GameApp {
   static std::string DefaultAssetsDir();
 
  private:
+  // A new seed for every launch that was given none, so the random stages past the last
+  // level differ from one launch to the next.
+  static uint64_t FreshSeed();
   bool LoadInput(std::string& error);
+  // Why the game gave up during its launch, or empty.
+  std::string StartupError() const;
   // Injects the script's events that are due by the coming frame.
   void FeedScript();
   void TickWindowed();

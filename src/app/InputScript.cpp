@@ -6,6 +6,9 @@
 #include <cmath>
 #include <system_error>
 
+#include "platform/objects/NumberText.h"
+#include "platform/objects/Quote.h"
+
 namespace {
 
 using Kind = InputEvent::Kind;
@@ -35,24 +38,9 @@ const KindInfo* FindKind(Kind kind) {
 
 constexpr size_t kMaxFields = 7;
 
-// Script text ends up in messages: keep quoted pieces short and free of control bytes.
+// Arguments and script lines end up in messages printed to a terminal: kept short.
 std::string Quote(std::string_view text) {
-  constexpr size_t kMaxShown = 40;
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out = "'";
-  for (size_t i = 0; i < text.size() && i < kMaxShown; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c == 0x7f || c == '\\') {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 0xf];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  if (text.size() > kMaxShown) out += "...";
-  out += "'";
-  return out;
+  return engine::Quote(text, 40);
 }
 
 template <typename T>
@@ -60,7 +48,7 @@ bool ParseFinite(std::string_view text, T& out) {
   if (text.empty()) return false;
   const char* end = text.data() + text.size();
   T value{};
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  const auto [ptr, ec] = engine::FromChars(text.data(), end, value);
   if (ec != std::errc() || ptr != end || !std::isfinite(value)) return false;
   out = value;
   return true;
@@ -69,7 +57,7 @@ bool ParseFinite(std::string_view text, T& out) {
 template <typename T>
 void AppendNumber(std::string& out, T value) {
   std::array<char, 64> buffer;
-  const auto [ptr, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  const auto [ptr, ec] = engine::ToChars(buffer.data(), buffer.data() + buffer.size(), value);
   if (ec == std::errc()) out.append(buffer.data(), ptr);
 }
 

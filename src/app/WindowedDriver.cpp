@@ -28,6 +28,7 @@ std::unique_ptr<WindowedDriver> WindowedDriver::Open(glm::ivec2 size,
     error = "cannot start the renderer on " + driver->window_->description() + ": " + error;
     return nullptr;
   }
+  driver->live_ = driver->pending_.get();
   return driver;
 }
 
@@ -97,6 +98,9 @@ bool WindowedDriver::PumpEvents(engine::Engine& engine) {
 }
 
 double WindowedDriver::BeginFrame(engine::Engine& engine) {
+  if (live_) {
+    live_->set_backBuffer(window_->backBufferDrawable() ? window_->drawableSize() : glm::ivec2(0));
+  }
   const double now = Now();
   const double delta = lastFrame_ < 0 ? engine.clock().virtualFrameDelta() : now - lastFrame_;
   lastFrame_ = now;
@@ -110,8 +114,19 @@ void WindowedDriver::Show() {
 
 void WindowedDriver::EndFrame(engine::Engine& engine, bool paced) {
   Show();
+  if (!shown_) engine.log().Info("first frame shown");
+  shown_ = true;
   window_->SetNeverSleep(engine.sleepTimeout() == engine::Screen::kNeverSleep);
+#if defined(__EMSCRIPTEN__)
+  // The browser paces frames itself, one per animation frame; waiting here would block it.
+  (void)paced;
+#else
   if (paced) limiter_.Wait(engine.clock().targetFrameRate());
+#endif
+}
+
+void WindowedDriver::KeepFrames() {
+  if (live_) live_->set_keepFrames(true);
 }
 
 bool WindowedDriver::WriteScreenshot(const std::filesystem::path& file, std::string& error) const {

@@ -36,6 +36,8 @@ class WindowedDriver {
   void EndFrame(engine::Engine& engine, bool paced = true);
   // Only the showing: the last frame scaled into the window, which is then swapped.
   void Show();
+  // Keeps each frame readable after it was shown, for a screenshot of the last one.
+  void KeepFrames();
   bool WriteScreenshot(const std::filesystem::path& file, std::string& error) const;
   const engine::Renderer* renderer() const { return renderer_; }
   const std::string& description() const;
@@ -51,8 +53,10 @@ class WindowedDriver {
   std::unique_ptr<engine::Window> window_;
   std::unique_ptr<engine::Renderer> pending_;
   engine::Renderer* renderer_ = nullptr;
+  engine::Renderer* live_ = nullptr;  // pending_ or renderer_
   engine::SdlInputBridge input_;
   engine::FrameLimiter limiter_;
   double lastFrame_ = -1;
   bool closed_ = false;
+  bool shown_ = false;
 };

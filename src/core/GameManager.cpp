@@ -1,24 +1,20 @@
 #include "core/GameManager.h"
 
+#include "platform/assets/FieldCodec.h"
+
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 
-#include "core/Const.h"
+#include "core/GameScreens.h"
+#include "core/GameplayHud.h"
 #include "core/LevelController.h"
 #include "core/Vexo.h"
-#include "platform/assets/FieldCodec.h"
-#include "platform/assets/Objects.h"
-#include "platform/assets/Resources.h"
-#include "platform/assets/Template.h"
-#include "platform/input/Input.h"
 #include "platform/objects/Analytics.h"
-#include "platform/objects/Application.h"
-#include "platform/objects/Random.h"
 #include "platform/objects/Transform.h"
 #include "platform/render/Camera.h"
-#include "screens/UIGameplay.h"
-#include "screens/UIManager.h"
 
 void GameManager::Reflect(engine::FieldList<GameManager>& f) {
   f.Field("cam", &GameManager::cam)
@@ -47,81 +43,46 @@ void GameManager::ApplyFov(float horizontalFov) {
   }
 }
 
-engine::Routine GameManager::Preload() {
-  engine::Application::set_targetFrameRate(60);
-  engine::Input::set_multiTouchEnabled(false);
-  engine::Screen::set_sleepTimeout(engine::Screen::kNeverSleep);
-  userData = UserData::Load();
-  StartCoroutine(LoadLevel(false));
-  co_await engine::WaitForFixedUpdate{};
-}
-
-engine::Routine GameManager::LoadLevel(bool /*next*/) {
-  IsGameplay = false;
-  IsVictory = false;
-  TempMoney = 0;
-  if (LevelController* previous = levelController()) engine::Destroy(&previous->gameObject());
-  int stage = Level();
-  if (stage > Const::TOTAL_LEVEL) stage = engine::Random::Range(1, Const::TOTAL_LEVEL + 1);
-  co_await engine::WaitForFixedUpdate{};
-
-  if (engine::GameObject* old = environment.get()) engine::Destroy(old);
-  std::string path = Const::STAGE_PATH + std::to_string(stage);
-  Vexo::LogWarning(path);
-  ApplyFov(stage >= kFirstWideStage ? kWideHorizontalFov : kDefaultHorizontalFov);
-  environment = SpawnStage(path);
-  stageNumber_ = environment ? stage : 0;
-  co_await engine::WaitForFixedUpdate{};
-
-  LevelController* level = environment ? environment->GetComponent<LevelController>() : nullptr;
-  set_LevelController(level);
-  if (level) level->Init();
-  co_await engine::WaitForFixedUpdate{};
-}
-
-engine::GameObject* GameManager::SpawnStage(const std::string& path) {
-  std::shared_ptr<const engine::Template> tpl = engine::Resources::LoadTemplate(path);
-  if (!tpl) {
-    Vexo::LogError("stage template " + path + " could not be loaded; there is no stage to play");
-    return nullptr;
-  }
-  engine::GameObject* made = engine::Instantiate(*tpl, objectParent.get());
-  if (!made) {
-    Vexo::LogError("stage template " + path + " could not be built; there is no stage to play");
-    return nullptr;
-  }
-  // Without its level assembly a stage cannot be wired; leave nothing half-built behind.
-  if (!made->GetComponent<LevelController>()) {
-    Vexo::LogError("stage template " + path + " has no LevelController on its root; not used");
-    engine::DestroyImmediate(made);
-    return nullptr;
-  }
-  return made;
-}
-
 void GameManager::FinishGame(bool win) {
   if (!IsGameplay) return;
   IsGameplay = false;
   if (IFinishGame.valid()) StopCoroutine(IFinishGame);
   IFinishGame = StartCoroutine(_FinishGame(win));
-  UIManager* ui = UIManager::Instance();
-  if (UIGameplay* hud = ui ? ui->uiGameplay.get() : nullptr) hud->ToggleBoneImageUI(false);
+  if (GameplayHud* shown = hud()) shown->ToggleBoneImageUI(false);
 }
 
 engine::Routine GameManager::_FinishGame(bool win) {
   if (win) IsVictory = true;
   co_await engine::WaitForSeconds{1.0};
-  UIManager* ui = UIManager::Instance();
-  if (win) {
-    if (ui) ui->UIState(UISTATE::WIN, 0);
-    AddLatestLevel();
-  } else if (ui) {
-    ui->UIState(UISTATE::LOSE, 0);
-  }
+  if (GameScreens* result = screens()) result->ShowResult(win);
+  if (win) AddLatestLevel();
+}
+
+GameplayHud* GameManager::hud() const {
+  return dynamic_cast<GameplayHud*>(hud_.get());
+}
+void GameManager::set_hud(engine::Component* value) {
+  hud_ = value;
+}
+GameScreens* GameManager::screens() const {
+  return dynamic_cast<GameScreens*>(screens_.get());
+}
+void GameManager::set_screens(engine::Component* value) {
+  screens_ = value;
+}
+
+int32_t GameManager::PlayableLevel() {
+  if (userData.level >= 1) return userData.level;
+  Vexo::LogWarning("saved level " + std::to_string(userData.level) +
+                   " is below 1; level 1 is played");
+  set_Level(1);
+  return 1;
 }
 
 void GameManager::AddLatestLevel() {
-  set_Level(userData.level + 1);
+  // At the largest level the count stays put: it never wraps round to a negative level.
+  const int32_t level = std::max(userData.level, int32_t{1});
+  set_Level(level == std::numeric_limits<int32_t>::max() ? level : level + 1);
 }
 
 LevelController* GameManager::levelController() const {

@@ -14,10 +14,13 @@ class Camera;
 class GameObject;
 class Transform;
 }  // namespace engine
+class GameplayHud;
+class GameScreens;
 class LevelController;
 
-// The game's controller: holds the saved record, sets the device up, loads the level to play
-// and ends a game as won or lost.
+// The game's controller: holds the saved record and the state of the game in play, and ends a
+// game as won or lost. Starting up and loading levels is GameFlow's, a layer up; the screens
+// it finishes on are reached through GameScreens and GameplayHud.
 class GameManager : public SingletonComponent<GameManager> {
  public:
   static constexpr const char* kTypeName = "GameManager";
@@ -38,11 +41,18 @@ class GameManager : public SingletonComponent<GameManager> {
 
   static float CalcVertivalFOV(float hFOVInDeg, float aspectRatio);
 
-  engine::Routine Preload();
-  // `next` is kept for callers' sake: every load plays the saved level.
-  engine::Routine LoadLevel(bool next);
   void FinishGame(bool win);
   void AddLatestLevel();
+  // The saved level, or 1 (saved, with a warning) when the record holds one below 1.
+  int32_t PlayableLevel();
+  // Sets the camera's view from a horizontal field of view in degrees.
+  void ApplyFov(float horizontalFov);
+
+  // The in-game screen and the screen controller, once the screens are up; null before.
+  GameplayHud* hud() const;
+  void set_hud(engine::Component* value);
+  GameScreens* screens() const;
+  void set_screens(engine::Component* value);
 
   bool Vibrate() const { return userData.vibrate; }
   void set_Vibrate(bool value);
@@ -66,17 +76,23 @@ class GameManager : public SingletonComponent<GameManager> {
   // and tests.
   int stageNumber() const { return stageNumber_; }
   const UserData& record() const { return userData; }
+  // Why the launch cannot go on (the first stage could not be had), or empty. Once set, the
+  // application has been asked to quit.
+  const std::string& startupError() const { return startupError_; }
 
   static void Reflect(engine::FieldList<GameManager>& f);
 
  private:
+  // Start-up and level loading write the record, the stage in play and the launch's outcome.
+  friend class GameFlow;
+
   engine::Routine _FinishGame(bool win);
-  // The stage instance under objectParent, or null (with the reason logged) when the template
-  // is missing, broken or not a stage.
-  engine::GameObject* SpawnStage(const std::string& path);
-  void ApplyFov(float horizontalFov);
 
   UserData userData;
   engine::Ref<LevelController> levelController_;
   int stageNumber_ = 0;
+  bool startupLoad_ = false;
+  std::string startupError_;
+  engine::Ref<engine::Component> hud_;
+  engine::Ref<engine::Component> screens_;
 };

@@ -9,13 +9,11 @@ class PlayerMovement;
 class PlayerShadow;
 class StageMovement;
 
-// On the root of every stage: wires the stage's characters, shadows and walls once the stage
-// has been built.
+// On the root of every stage: the stage's characters, shadows and walls, as the level
+// assembly (LevelAssembly::Init) found and wired them once the stage was built.
 class LevelController : public engine::Component {
  public:
   std::vector<engine::Ref<PlayerMovement>> playerMovements;
   std::vector<engine::Ref<PlayerShadow>> playerShadows;
   engine::Ref<StageMovement> stageMovement;
-
-  void Init();
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/objects/NumberText.h"
 #include "platform/persistence/Prefs.h"
 
 using engine::Prefs;
@@ -32,8 +33,7 @@ namespace {
 
 std::string Format(double value, int digits) {
   char buffer[64];
-  auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
+  auto result = engine::ToCharsGeneral(buffer, buffer + sizeof buffer, value, digits);
   std::string text(buffer, result.ptr);
   // Exponents are written as E+20 / E-05 style, upper case with a sign.
   size_t e = text.find('e');
@@ -60,7 +60,7 @@ double PrefsExt::StringToDouble(const std::string& target) {
   const char* end = begin + target.size();
   if (*begin == '+') ++begin;  // from_chars takes no leading plus
   double value = 0;
-  auto result = std::from_chars(begin, end, value, std::chars_format::general);
+  auto result = engine::FromChars(begin, end, value);
   if (result.ec != std::errc() || result.ptr != end) return 0.0;
   return value;
 }

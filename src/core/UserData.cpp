@@ -15,17 +15,21 @@ namespace {
 constexpr int kDefaultStars = 17;
 constexpr int kDefaultSkins = 4;
 
-void Warn(const std::string& member, const char* what) {
+// The members that could not be used, each already warned about.
+using Unusable = std::vector<std::string>;
+
+void Warn(const std::string& member, const char* what, Unusable& unusable) {
   Vexo::LogWarning("Saved record: \"" + member + "\" " + what + "; using its default");
+  unusable.push_back(member);
 }
 
-void ReadBool(const json& j, const char* name, bool& field) {
+void ReadBool(const json& j, const char* name, bool& field, Unusable& unusable) {
   auto it = j.find(name);
   if (it == j.end()) return;
   if (it->is_boolean()) {
     field = it->get<bool>();
   } else {
-    Warn(name, "is not true or false");
+    Warn(name, "is not true or false", unusable);
   }
 }
 
@@ -43,26 +47,26 @@ bool ToInt32(const json& value, int32_t& out) {
   return false;
 }
 
-void ReadInt(const json& j, const char* name, int32_t& field) {
+void ReadInt(const json& j, const char* name, int32_t& field, Unusable& unusable) {
   auto it = j.find(name);
   if (it == j.end()) return;
-  if (!ToInt32(*it, field)) Warn(name, "is not a 32-bit integer");
+  if (!ToInt32(*it, field)) Warn(name, "is not a 32-bit integer", unusable);
 }
 
 template <class V, class Convert>
 void ReadList(const json& j, const char* name, std::optional<std::vector<V>>& field,
-              Convert convert) {
+              Convert convert, Unusable& unusable) {
   auto it = j.find(name);
   if (it == j.end() || it->is_null()) return;
   if (!it->is_array()) {
-    Warn(name, "is not a list");
+    Warn(name, "is not a list", unusable);
     return;
   }
   std::vector<V> list;
   for (const json& item : *it) {
     V value{};
     if (!convert(item, value)) {
-      Warn(name, "holds an unusable entry");
+      Warn(name, "holds an unusable entry", unusable);
       return;
     }
     list.push_back(value);
@@ -90,7 +94,8 @@ std::string UserData::ToJson() const {
   return j.dump();
 }
 
-bool UserData::FromJson(const std::string& text, UserData& out, std::string& error) {
+bool UserData::FromJson(const std::string& text, UserData& out, std::string& error,
+                        std::vector<std::string>* unusableOut) {
   json j;
   if (!engine::ParseJsonText(text, j, error)) return false;
   if (!j.is_object()) {
@@ -98,23 +103,28 @@ bool UserData::FromJson(const std::string& text, UserData& out, std::string& err
     return false;
   }
   UserData record;
-  ReadBool(j, "sound", record.sound);
-  ReadBool(j, "vibrate", record.vibrate);
-  ReadBool(j, "BGM", record.BGM);
-  ReadBool(j, "tutorial", record.tutorial);
-  ReadList(j, "saveStar", record.saveStar, ToInt32);
-  ReadList(j, "skinUnlock", record.skinUnlock, [](const json& item, bool& value) {
-    if (!item.is_boolean()) return false;
-    value = item.get<bool>();
-    return true;
-  });
-  ReadInt(j, "skinUsed", record.skinUsed);
-  ReadInt(j, "level", record.level);
-  ReadInt(j, "money", record.money);
-  ReadInt(j, "upgradeLeft", record.upgradeLeft);
-  ReadInt(j, "upgradeMid", record.upgradeMid);
-  ReadInt(j, "upgradeRight", record.upgradeRight);
-  ReadInt(j, "upgradeHero", record.upgradeHero);
+  Unusable unusable;
+  ReadBool(j, "sound", record.sound, unusable);
+  ReadBool(j, "vibrate", record.vibrate, unusable);
+  ReadBool(j, "BGM", record.BGM, unusable);
+  ReadBool(j, "tutorial", record.tutorial, unusable);
+  ReadList(j, "saveStar", record.saveStar, ToInt32, unusable);
+  ReadList(
+      j, "skinUnlock", record.skinUnlock,
+      [](const json& item, bool& value) {
+        if (!item.is_boolean()) return false;
+        value = item.get<bool>();
+        return true;
+      },
+      unusable);
+  ReadInt(j, "skinUsed", record.skinUsed, unusable);
+  ReadInt(j, "level", record.level, unusable);
+  ReadInt(j, "money", record.money, unusable);
+  ReadInt(j, "upgradeLeft", record.upgradeLeft, unusable);
+  ReadInt(j, "upgradeMid", record.upgradeMid, unusable);
+  ReadInt(j, "upgradeRight", record.upgradeRight, unusable);
+  ReadInt(j, "upgradeHero", record.upgradeHero, unusable);
+  if (unusableOut) *unusableOut = std::move(unusable);
   // A record read back always has both lists.
   if (!record.saveStar) record.saveStar.emplace();
   if (!record.skinUnlock) record.skinUnlock.emplace();
@@ -123,14 +133,33 @@ bool UserData::FromJson(const std::string& text, UserData& out, std::string& err
 }
 
 UserData UserData::Load() {
+  if (Prefs::HasKey(kKey) && !Prefs::IsString(kKey)) {
+    // Another kind of value under the record's key: keep it too, as text, before it is replaced.
+    std::string aside = Prefs::KeepAside(kCorruptKey, Prefs::ToText(kKey));
+    Vexo::LogWarning("Saved record \"" + kKey +
+                     "\" is not a text; starting a new one and keeping the old value under \"" +
+                     aside + "\"");
+    Prefs::Save();
+    return UserData{};
+  }
   std::string text = Prefs::GetString(kKey, "");
   if (text.empty()) return UserData{};
   UserData record;
   std::string error;
-  if (FromJson(text, record, error)) return record;
+  std::vector<std::string> unusable;
+  if (FromJson(text, record, error, &unusable)) {
+    if (!unusable.empty()) {
+      // The next save writes those members' defaults: the text as it was must survive that.
+      std::string aside = Prefs::KeepAside(kCorruptKey, text);
+      Vexo::LogWarning("Saved record: kept the text as it was under \"" + aside +
+                       "\" before its unusable members are replaced");
+      Prefs::Save();
+    }
+    return record;
+  }
+  std::string aside = Prefs::KeepAside(kCorruptKey, text);
   Vexo::LogWarning("Saved record could not be read (" + error +
-                   "); starting a new one and keeping the old text under \"" + kCorruptKey + "\"");
-  Prefs::SetString(kCorruptKey, text);
+                   "); starting a new one and keeping the old text under \"" + aside + "\"");
   Prefs::Save();
   return UserData{};
 }

@@ -6,6 +6,7 @@
 
 #include "core/Chronos.h"
 #include "core/GameManager.h"
+#include "core/GameplayHud.h"
 #include "core/LevelController.h"
 #include "core/Vexo.h"
 #include "gameplay/PlayerShadow.h"
@@ -19,8 +20,6 @@
 #include "platform/ui/Image.h"
 #include "presentation/AudioManager.h"
 #include "presentation/ParticleManager.h"
-#include "screens/UIGameplay.h"
-#include "screens/UIManager.h"
 
 void PlayerMovement::Reflect(engine::FieldList<PlayerMovement>& f) {
   f.Field("movingPoints", &PlayerMovement::movingPoints)
@@ -38,16 +37,15 @@ void PlayerMovement::Reflect(engine::FieldList<PlayerMovement>& f) {
 }
 
 void PlayerMovement::PlayerInit() {
-  UIManager* ui = UIManager::Instance();
-  UIGameplay* hud = ui ? ui->uiGameplay.get() : nullptr;
-  const size_t slots = hud ? hud->boneImage.size() : 0;
+  GameplayHud* hud = GameManager::Instance()->hud();
+  const size_t slots = hud ? hud->markerCount() : 0;
   if (movingPoints.size() <= kLastHiddenPoint || slots < size_t{2} * kSlotsPerPlayer) {
     Vexo::LogWarning(gameObject().name() + ": " + std::to_string(movingPoints.size()) +
                      " drag points and " + std::to_string(slots) +
                      " HUD markers; a character needs at least 8 and the HUD 20");
   }
   auto slot = [&](size_t index) -> engine::Image* {
-    return index < slots ? hud->boneImage[index].get() : nullptr;
+    return index < slots ? hud->marker(index) : nullptr;
   };
 
   if (playerID == 0 || playerID == 1) {
@@ -70,9 +68,9 @@ void PlayerMovement::PlayerInit() {
       if (engine::Image* image = slot(index)) image->gameObject().SetActive(false);
     }
   }
-  if (hud && !hud->imageSprites.empty()) {
+  if (hud && !hud->markerSprites().empty()) {
     for (size_t index : {size_t{kAltSpriteSlot}, size_t{kAltSpriteSlot + kSlotsPerPlayer}}) {
-      if (engine::Image* image = slot(index)) image->set_sprite(hud->imageSprites[0]);
+      if (engine::Image* image = slot(index)) image->set_sprite(hud->markerSprites()[0]);
     }
   }
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/GameManager.h"
+#include "core/GameplayHud.h"
 #include "core/LevelController.h"
 #include "core/Vexo.h"
 #include "gameplay/PlayerMovement.h"
@@ -13,14 +14,11 @@
 #include "platform/assets/Objects.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Transform.h"
-#include "screens/UIGameplay.h"
-#include "screens/UIManager.h"
 
 namespace {
 
-UIGameplay* Hud() {
-  UIManager* ui = UIManager::Instance();
-  return ui ? ui->uiGameplay.get() : nullptr;
+GameplayHud* Hud() {
+  return GameManager::Instance()->hud();
 }
 
 }  // namespace
@@ -101,7 +99,7 @@ void StageMovement::OnWallPoseCheck() {
     std::erase_if(left, [](WallHitbox* h) { return h->gameObject().destroyQueued(); });
     if (!left.empty()) {
       for (WallHitbox* hitbox : left) {
-        if (UIGameplay* hud = Hud()) hud->SpawnHit(hitbox->transform().position());
+        if (GameplayHud* hud = Hud()) hud->SpawnHit(hitbox->transform().position());
       }
       game->FinishGame(false);
     }
@@ -110,7 +108,7 @@ void StageMovement::OnWallPoseCheck() {
   if (HasWall(currentWall + 1)) PlaceShadows(*walls[currentWall + 1].get(), true);
   if (wall) engine::Destroy(wall);
   ++currentWall;
-  if (UIGameplay* hud = Hud()) hud->EnableUI();
+  if (GameplayHud* hud = Hud()) hud->EnableUI();
 
   if (static_cast<size_t>(currentWall) == walls.size() && game->IsGameplay) {
     game->FinishGame(true);

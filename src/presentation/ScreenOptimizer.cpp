@@ -6,6 +6,7 @@
 
 #include "platform/assets/FieldCodec.h"
 #include "platform/objects/Application.h"
+#include "platform/objects/NumberText.h"
 #include "platform/objects/Time.h"
 
 namespace {
@@ -22,7 +23,7 @@ void AppendCeiling(std::string& out, float value) {
 
 void AppendFloat(std::string& out, float value) {
   char buffer[32];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general);
+  auto result = engine::ToCharsGeneral(buffer, buffer + sizeof buffer, value);
   out.append(buffer, result.ptr);
 }
 

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -30,7 +34,8 @@ class AppTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::path(::testing::TempDir()) /
-           ("app_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("app_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+            "_" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -52,6 +57,30 @@ TEST_F(AppTest, HeadlessRunWritesADumpOfTheRun) {
   EXPECT_EQ(d["timeScale"], 1.0);
   EXPECT_TRUE(d.contains("record"));
   EXPECT_TRUE(d["log"].is_array());
+}
+
+// The stage played at saved level 16 in a fresh launch, as the dump tells it.
+int StageAtLevel16(const fs::path& dir, const std::string& extra, int run) {
+  fs::path data = dir / ("data" + std::to_string(run));
+  fs::create_directories(data);
+  std::ofstream(data / "prefs.json") << R"({"_data": "{\"level\":16}"})";
+  fs::path dump = dir / ("d" + std::to_string(run) + ".json");
+  std::string args = "--headless --run-seconds 3 --data-dir '" + data.string() + "' --dump '" +
+                     dump.string() + "' " + extra;
+  EXPECT_EQ(RunGame(args, dir / "out.txt"), 0) << ReadAll(dir / "out.txt");
+  nlohmann::json d = nlohmann::json::parse(ReadAll(dump));
+  EXPECT_EQ(d["record"]["level"], 16);
+  return d["game"]["stage"].is_number() ? d["game"]["stage"].get<int>() : 0;
+}
+
+TEST_F(AppTest, EveryLaunchWithoutASeedDrawsItsOwnStagesAndASeedRepeatsThem) {
+  std::set<int> unseeded;
+  for (int run = 0; run < 5; ++run) unseeded.insert(StageAtLevel16(dir_, "", run));
+  EXPECT_GT(unseeded.size(), 1u);
+  std::set<int> seeded;
+  for (int run = 5; run < 8; ++run) seeded.insert(StageAtLevel16(dir_, "--seed 42", run));
+  EXPECT_EQ(seeded.size(), 1u);
+  EXPECT_NE(*seeded.begin(), 0);
 }
 
 TEST_F(AppTest, BadCommandLinesPrintTheUsageAndExitTwo) {
@@ -83,6 +112,34 @@ TEST_F(AppTest, MissingContentOrBadInputScriptFailsWithAClearMessage) {
       << ReadAll(dir_ / "out.txt");
 }
 
+TEST_F(AppTest, AnOutputThatCannotBeWrittenSaysWhyAndExitsOne) {
+  fs::create_directories(dir_ / "folder");
+  struct Case {
+    std::string flag;
+    fs::path target;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"--dump", dir_ / "folder", "Is a directory"},
+      {"--dump", dir_ / "missing" / "d.json", "No such file or directory"},
+      {"--record", dir_ / "folder", "Is a directory"},
+      {"--record", dir_ / "missing" / "r.txt", "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flag + " " + c.target.string());
+    int code = RunGame("--headless --autoplay --run-seconds 0.5 --data-dir " + Q(dir_ / "data") +
+                           " " + c.flag + " " + Q(c.target),
+                       dir_ / "out.txt");
+    const std::string out = ReadAll(dir_ / "out.txt");
+    EXPECT_EQ(code, 1) << out;
+    EXPECT_NE(out.find("cannot write"), std::string::npos) << out;
+    EXPECT_NE(out.find(c.reason), std::string::npos) << out;
+    EXPECT_NE(out.find(c.target.string()), std::string::npos) << out;
+    EXPECT_EQ(out.find("Success"), std::string::npos) << out;
+    EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -103,6 +160,35 @@ TEST_F(AppTest, AnInputScriptPlaysStageOneFromLaunchToTheWinScreen) {
   EXPECT_FALSE(d["game"]["characters"][0]["dead"].get<bool>());
   std::vector<std::string> sfx = d["audio"]["sfx"].get<std::vector<std::string>>();
   EXPECT_NE(std::find(sfx.begin(), sfx.end(), "Win"), sfx.end());
+}
+
+struct HeardCase {
+  bool sound;
+  const char* heard;    // where the dump lists the effects
+  const char* unheard;  // the list that stays empty
+};
+
+TEST_F(AppTest, TheDumpListsOnlyTheEffectsThatWereHeardAndTheMutedOnesApart) {
+  const HeardCase cases[] = {{true, "sfx", "sfxSilenced"}, {false, "sfxSilenced", "sfx"}};
+  for (const HeardCase& c : cases) {
+    fs::path data = dir_ / (c.sound ? "on" : "off");
+    fs::create_directories(data);
+    std::ofstream(data / "prefs.json")
+        << (c.sound ? R"({"_data": "{\"sound\":true}"})" : R"({"_data": "{\"sound\":false}"})");
+    fs::path dump = dir_ / "d.json";
+    std::string script = std::string(POSEWALL_TEST_DATA) + "/e2e/stage1_win.input";
+    ASSERT_EQ(RunGame("--headless --run-seconds 7.5 --data-dir " + Q(data) + " --input " +
+                          Q(script) + " --dump " + Q(dump),
+                      dir_ / "out.txt"),
+              0)
+        << ReadAll(dir_ / "out.txt");
+    nlohmann::json audio = nlohmann::json::parse(ReadAll(dump))["audio"];
+    EXPECT_EQ(audio["sfxMuted"], !c.sound);
+    std::vector<std::string> heard = audio[c.heard].get<std::vector<std::string>>();
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "Accept"), heard.end()) << c.heard;
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "Win"), heard.end()) << c.heard;
+    EXPECT_TRUE(audio[c.unheard].empty()) << c.unheard << ": " << audio[c.unheard].dump();
+  }
 }
 
 }  // namespace

@@ -10,11 +10,11 @@
 #include "app/GameApp.h"
 #include "app/WindowedDriver.h"
 #include "core/UserData.h"
+#include "flow/UIManager.h"
+#include "flow/UISTATE.h"
 #include "platform/assets/Objects.h"
 #include "platform/input/PointerEvent.h"
 #include "platform/objects/Engine.h"
-#include "screens/UIManager.h"
-#include "screens/UISTATE.h"
 
 namespace {
 

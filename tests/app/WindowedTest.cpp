@@ -56,7 +56,7 @@ struct Shot {
   // Colours quantized to 16 levels a channel.
   size_t DistinctColours() const {
     std::set<int> seen;
-    for (size_t i = 0; i + 3 < png.rgba.size(); i += 4) {
+    for (size_t i = 0; i + 3 < png.size(); i += 4) {
       seen.insert((png.rgba[i] >> 4) << 8 | (png.rgba[i + 1] >> 4) << 4 | (png.rgba[i + 2] >> 4));
     }
     return seen.size();

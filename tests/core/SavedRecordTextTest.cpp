@@ -22,7 +22,7 @@ TEST(SavedRecordText, NumbersTooLargeForADoubleAreAnUnreadableRecord) {
 
     Prefs::SetString(UserData::kKey, text);
     EXPECT_EQ(UserData::Load(), UserData{}) << text;
-    EXPECT_EQ(Prefs::GetString(UserData::kCorruptKey), text) << "the old text is kept";
+    EXPECT_EQ(Prefs::GetString(UserData::kCorruptKey + ".1"), text) << "the old text is kept";
     EXPECT_TRUE(ctx.log().Contains(engine::LogLevel::Warning, "could not be read")) << text;
   }
 }

@@ -3,12 +3,14 @@
 #include <clocale>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "TestContext.h"
 #include "core/PrefsExt.h"
 #include "core/UserData.h"
 #include "core/Vexo.h"
+#include "platform/persistence/KeptAside.h"
 #include "platform/persistence/Prefs.h"
 #include "platform/persistence/PrefsStore.h"
 
@@ -102,10 +104,68 @@ TEST(UserData, UnreadableRecordIsKeptAsideAndANewOneStarts) {
   Prefs::SetString("_data", "{\"level\":9,");
   UserData record = UserData::Load();
   EXPECT_EQ(record, UserData{});
-  EXPECT_EQ(Prefs::GetString("_data.corrupt"), "{\"level\":9,");
+  EXPECT_EQ(Prefs::GetString("_data.corrupt.1"), "{\"level\":9,");
   EXPECT_TRUE(ctx.log().Contains(engine::LogLevel::Warning, "could not be read"));
   record.Save();  // the good copy of the old text survives the next save
-  EXPECT_EQ(Prefs::GetString("_data.corrupt"), "{\"level\":9,");
+  EXPECT_EQ(Prefs::GetString("_data.corrupt.1"), "{\"level\":9,");
+}
+
+TEST(UserData, ARecordNotATextOrWithAMemberOfTheWrongTypeIsKeptAsideFirst) {
+  struct Case {
+    const char* name;
+    std::function<void()> store;
+    std::string kept;
+    int32_t level;
+    int32_t money;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"an integer", [] { Prefs::SetInt("_data", 7); }, "7", 1, 100, "is not a text"},
+      {"a float", [] { Prefs::SetFloat("_data", 2.5f); }, "2.5", 1, 100, "is not a text"},
+      {"a level as text", [] { Prefs::SetString("_data", R"({"level":"7","money":5})"); },
+       R"({"level":"7","money":5})", 1, 5, "kept the text as it was"},
+      {"a list that is not one", [] { Prefs::SetString("_data", R"({"saveStar":3,"level":4})"); },
+       R"({"saveStar":3,"level":4})", 4, 100, "kept the text as it was"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestContext ctx;
+    Prefs::SetString("_data.corrupt.1", "an older copy");
+    c.store();
+    UserData record = UserData::Load();
+    EXPECT_EQ(record.level, c.level);
+    EXPECT_EQ(record.money, c.money);
+    EXPECT_TRUE(ctx.log().Contains(engine::LogLevel::Warning, c.warning));
+    EXPECT_TRUE(ctx.log().Contains(engine::LogLevel::Warning, "\"_data.corrupt.2\""));
+    EXPECT_EQ(Prefs::GetString("_data.corrupt.2"), c.kept);
+    EXPECT_EQ(Prefs::GetString("_data.corrupt.1"), "an older copy");
+
+    UserData::Load();  // found again before any save: kept once, not once per look
+    EXPECT_FALSE(Prefs::HasKey("_data.corrupt.3"));
+    record.Save();
+    EXPECT_EQ(Prefs::GetString("_data.corrupt.2"), c.kept);
+  }
+}
+
+TEST(UserData, EveryUnreadableRecordIsKeptUnderANewKeyAndTheNewestFewStay) {
+  TestContext ctx;
+  Prefs::SetString("_data.corrupt", "from an older game");
+  const int bad = engine::KeptAside::kKept + 2;
+  for (int i = 1; i <= bad; ++i) {
+    Prefs::SetString("_data", "{\"level\":" + std::to_string(i) + ",");
+    EXPECT_EQ(UserData::Load(), UserData{});
+    EXPECT_TRUE(ctx.log().Contains(engine::LogLevel::Warning,
+                                   "under \"_data.corrupt." + std::to_string(i) + "\""));
+  }
+  EXPECT_FALSE(Prefs::HasKey("_data.corrupt"));
+  for (int i = 1; i <= bad; ++i) {
+    const std::string key = "_data.corrupt." + std::to_string(i);
+    if (i <= bad - engine::KeptAside::kKept) {
+      EXPECT_FALSE(Prefs::HasKey(key)) << key;
+    } else {
+      EXPECT_EQ(Prefs::GetString(key), "{\"level\":" + std::to_string(i) + ",") << key;
+    }
+  }
 }
 
 TEST(UserData, PerIndexKeysUseDefaultSizesOnlyForARecordWithoutLists) {

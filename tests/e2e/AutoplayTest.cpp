@@ -9,11 +9,11 @@
 #include "app/GameApp.h"
 #include "core/GameManager.h"
 #include "core/LevelController.h"
+#include "flow/UIManager.h"
 #include "gameplay/PlayerMovement.h"
 #include "platform/assets/Objects.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/Transform.h"
-#include "screens/UIManager.h"
 
 namespace {
 

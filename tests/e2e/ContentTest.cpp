@@ -5,6 +5,7 @@
 #include "TestContext.h"
 #include "app/GameTypes.h"
 #include "core/LevelController.h"
+#include "flow/LevelAssembly.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/assets/Objects.h"
 #include "platform/assets/Template.h"
@@ -45,7 +46,7 @@ TEST_F(ContentTest, EveryStageLoadsWithAShadowPerCharacter) {
     if (HasFatalFailure()) return;
     auto* level = made->GetComponent<LevelController>();
     ASSERT_NE(level, nullptr) << path;
-    level->Init();
+    LevelAssembly::Init(*level);
     EXPECT_EQ(level->playerShadows.size(), level->playerMovements.size()) << path;
     EXPECT_EQ(level->playerMovements.size(), stage >= 11 ? 2u : 1u) << path;
     EXPECT_FALSE(ctx_.log().Contains(engine::LogLevel::Warning, "does not match")) << path;

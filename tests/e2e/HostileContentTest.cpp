@@ -73,6 +73,15 @@ const Hostile kCases[] = {
        WriteBytes(file, stage.dump(1));
      },
      "Prefabs/Stages/Stage1.json: /components/", false},
+    {"FirstStageMissing",
+     [](const fs::path& assets, const fs::path&) {
+       fs::remove(assets / "Prefabs/Stages/Stage1.json");
+     },
+     "posewall: cannot start: stage template Prefabs/Stages/Stage1 could not be loaded", false,
+     "Stage1 could not be loaded"},
+    {"WinScreenMissing",
+     [](const fs::path& assets, const fs::path&) { fs::remove(assets / "Prefabs/UI/Win.json"); },
+     "the win screen is missing; back to the menu", false},
     {"ScreenWithAValueOfTheWrongType",
      [](const fs::path& assets, const fs::path&) {
        fs::path file = assets / "Prefabs/UI/MainMenu.json";
@@ -193,7 +202,8 @@ GameRun RunGame(const fs::path& assets, const fs::path& data, const fs::path& du
 class HostileContent : public ::testing::TestWithParam<Hostile> {
  protected:
   void SetUp() override {
-    dir_ = fs::path(::testing::TempDir()) / ("posewall_hostile_" + std::string(GetParam().name));
+    dir_ = fs::path(::testing::TempDir()) /
+           ("posewall_hostile_" + std::string(GetParam().name) + "_" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "data");
     fs::copy(POSEWALL_ASSET_DIR, dir_ / "assets", fs::copy_options::recursive);
@@ -238,7 +248,7 @@ TEST_P(HostileContent, SaysWhatIsWrongAndPlaysOnOrExitsCleanly) {
     EXPECT_GT(dump["record"]["level"].get<int>(), 1) << "progress was not kept in memory";
   }
   if (!before.empty()) {
-    EXPECT_EQ(ReadBytes(data / "prefs.json.corrupt"), before) << "the unreadable file is kept";
+    EXPECT_EQ(ReadBytes(data / "prefs.json.corrupt.1"), before) << "the unreadable file is kept";
   }
 }
 

@@ -8,11 +8,11 @@
 #include "app/Dump.h"
 #include "app/GameApp.h"
 #include "core/GameManager.h"
+#include "flow/UIManager.h"
+#include "flow/UISTATE.h"
 #include "platform/assets/Objects.h"
 #include "platform/input/InputSystem.h"
 #include "platform/objects/Engine.h"
-#include "screens/UIManager.h"
-#include "screens/UISTATE.h"
 
 namespace {
 

@@ -33,8 +33,10 @@ using e2e_testing::TmpfsMount;
 
 fs::path TestFolder(const std::string& name) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  // The process id keeps two checkouts' test runs on one machine out of each other's folders.
   return fs::path(::testing::TempDir()) /
-         ("posewall_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" + name);
+         ("posewall_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" + name +
+          "_" + std::to_string(::getpid()));
 }
 
 std::string ReadBytes(const fs::path& file) {
@@ -150,7 +152,7 @@ TEST(PowerCut, KilledWhileSavingTheStoreHoldsTheLastRecordOrTheOneBefore) {
     engine::PrefsStore store(log);
     ASSERT_TRUE(store.Open(dir)) << "kill " << kill;
     ASSERT_TRUE(log.lines().empty()) << "kill " << kill << ": " << log.lines().front().text;
-    ASSERT_FALSE(store.HasKey(UserData::kCorruptKey)) << "kill " << kill;
+    ASSERT_FALSE(store.HasKey(UserData::kCorruptKey + ".1")) << "kill " << kill;
     const std::string text = store.GetString(UserData::kKey);
     UserData loaded;
     std::string error;

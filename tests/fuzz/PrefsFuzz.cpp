@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static FuzzFolder folder("prefs");
   const std::filesystem::path& dir = folder.path();
   std::error_code ec;
-  for (const char* name : {"prefs.json", "prefs.json.corrupt", "prefs.json.tmp"}) {
-    std::filesystem::remove(dir / name, ec);
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    std::filesystem::remove(entry.path(), ec);
   }
   FuzzFolder::Write(dir / "prefs.json",
                     std::string_view(reinterpret_cast<const char*>(data), size));

@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "core/UserData.h"
 #include "platform/all/EngineModules.h"
@@ -34,9 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The same text through the store, as a run would find it; memory-only, so nothing is written.
   engine::Prefs::DeleteAll();
   engine::Prefs::SetString(UserData::kKey, text);
+  const bool stored = !text.empty() && engine::Prefs::HasKey(UserData::kKey);
+  UserData expected;
+  std::vector<std::string> unusable;
+  const bool reads = UserData::FromJson(text, expected, error, &unusable);
   UserData loaded = UserData::Load();
-  if (!engine::Prefs::GetString(UserData::kCorruptKey, "").empty() && !(loaded == UserData{})) {
-    std::abort();
-  }
+  // Whatever Load could not use whole is kept aside, as it was, before anything replaces it.
+  const std::string kept = engine::Prefs::GetString(UserData::kCorruptKey + ".1", "");
+  const bool mustKeep = stored && (!reads || !unusable.empty());
+  if (mustKeep ? kept != text : !kept.empty()) std::abort();
+  if (stored && !(loaded == (reads ? expected : UserData{}))) std::abort();
   return 0;
 }

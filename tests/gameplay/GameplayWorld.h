@@ -8,6 +8,11 @@
 #include "TestContext.h"
 #include "core/GameManager.h"
 #include "core/LevelController.h"
+#include "flow/GameFlow.h"
+#include "flow/UIGameplay.h"
+#include "flow/UILose.h"
+#include "flow/UIManager.h"
+#include "flow/UIWin.h"
 #include "gameplay/CoinBehaviour.h"
 #include "gameplay/PlayerHitbox.h"
 #include "gameplay/PlayerMovement.h"
@@ -31,8 +36,6 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "presentation/AudioManager.h"
-#include "screens/UIGameplay.h"
-#include "screens/UIManager.h"
 
 namespace gameplay_testing {
 
@@ -80,6 +83,17 @@ class GameplayWorld {
     ui->set_enabled(false);
     ui->canvas = &canvas->transform();
     ui->uiGameplay = hud;
+    game->set_hud(hud);
+    game->set_screens(ui);
+    // Bare result screens, so a finished game lands on them as in the game.
+    GameObject& results =
+        ctx_->scene().CreateObject("Results", nullptr, std::make_unique<engine::RectTransform>());
+    ui->win = &MakeUi("Win", results, {540, 960}, {1080, 1920});
+    ui->uiWin = ui->win->AddComponent<UIWin>();
+    ui->lose = &MakeUi("Lose", results, {540, 960}, {1080, 1920});
+    ui->uiLose = ui->lose->AddComponent<UILose>();
+    ui->win->SetActive(false);
+    ui->lose->SetActive(false);
 
     BuildAudio();
   }
@@ -115,7 +129,7 @@ class GameplayWorld {
   // Loads the stage of `level` the way the game does and lets the loading routine finish.
   void LoadLevel(int level) {
     game->set_Level(level);
-    game->StartCoroutine(game->LoadLevel(false));
+    game->StartCoroutine(GameFlow::LoadLevel(*game));
     Frames(6);
   }
   void Play() {

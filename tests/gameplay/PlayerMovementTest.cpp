@@ -152,27 +152,64 @@ engine::Collision WallContact(engine::Collider* wall, glm::vec3 at) {
   return c;
 }
 
-TEST(PlayerHitbox, ContactsKnockDownTheFirstStandingCharacterWhicheverFigureWasTouched) {
+struct StrikeCase {
+  const char* what;
+  std::vector<const char*> struck;  // body volumes touched in one physics step
+  bool firstFalls;
+  bool secondFalls;
+};
+
+TEST(PlayerHitbox, TheFigureAWallStrikesIsTheOneThatFalls) {
+  const StrikeCase cases[] = {
+      {"the second figure", {"Characters/Player1/Figure/Hips"}, false, true},
+      {"the first figure", {"Characters/Player0/Figure/Hips"}, true, false},
+      {"two volumes of one figure",
+       {"Characters/Player1/Figure/Hips", "Characters/Player1/Figure/Hips"},
+       false,
+       true},
+      {"both figures in one step",
+       {"Characters/Player0/Figure/Hips", "Characters/Player1/Figure/Hips",
+        "Characters/Player0/Figure/Hips"},
+       true,
+       true},
+  };
+  for (const StrikeCase& c : cases) {
+    GameplayWorld w;
+    w.LoadLevel(4);
+    w.Play();
+    auto* wall = w.Find("Walls/Wall0/Left")->GetComponent<engine::BoxCollider>();
+    for (const char* path : c.struck) {
+      auto* hitbox = w.Find(path)->GetComponent<PlayerHitbox>();
+      ASSERT_NE(hitbox, nullptr) << path;
+      hitbox->OnCollisionEnter(WallContact(wall, {0.9f, 1.2f, 0.f}));
+    }
+    EXPECT_EQ(w.player(0)->isDead, c.firstFalls) << c.what;
+    EXPECT_EQ(w.player(1)->isDead, c.secondFalls) << c.what;
+    EXPECT_EQ(w.player(0)->ragdoll->activeSelf(), c.firstFalls) << c.what;
+    EXPECT_EQ(w.player(1)->ragdoll->activeSelf(), c.secondFalls) << c.what;
+    EXPECT_EQ(w.Played(SFX::WALLHIT), int{c.firstFalls} + int{c.secondFalls}) << c.what;
+    EXPECT_EQ(w.HitMarkers().size(), c.struck.size()) << c.what;
+    EXPECT_FALSE(w.game->IsGameplay) << c.what;
+    w.Run(1.1);
+    EXPECT_EQ(w.ui->currState, UISTATE::LOSE) << c.what;
+    EXPECT_FALSE(w.game->IsVictory) << c.what;
+  }
+}
+
+TEST(PlayerHitbox, ContactsOnAFigureAlreadyDownOnlyShowTheMarker) {
   GameplayWorld w;
   w.LoadLevel(4);
   w.Play();
   auto* wall = w.Find("Walls/Wall0/Left")->GetComponent<engine::BoxCollider>();
   auto* second = w.Find("Characters/Player1/Figure/Hips")->GetComponent<PlayerHitbox>();
-  ASSERT_NE(second, nullptr);
-
   second->OnCollisionEnter(WallContact(wall, {0.9f, 1.2f, 0.f}));
-  EXPECT_TRUE(w.player(0)->isDead);
-  EXPECT_FALSE(w.player(1)->isDead);
   ASSERT_EQ(w.HitMarkers().size(), 1u);
   glm::vec3 expected = w.ScreenOf({0.9f, 1.2f, 0.f});
   EXPECT_NEAR(w.HitMarkers()[0]->transform().position().x, expected.x, 1e-2f);
-
   second->OnCollisionEnter(WallContact(wall, {0.9f, 1.2f, 0.f}));
-  EXPECT_TRUE(w.player(1)->isDead);
-  // Everyone is down: the marker still shows, nothing else happens.
-  second->OnCollisionEnter(WallContact(wall, {0.9f, 1.2f, 0.f}));
-  EXPECT_EQ(w.HitMarkers().size(), 3u);
-  EXPECT_EQ(w.Played(SFX::WALLHIT), 2);
+  EXPECT_EQ(w.HitMarkers().size(), 2u);
+  EXPECT_EQ(w.Played(SFX::WALLHIT), 1);
+  EXPECT_FALSE(w.player(0)->isDead);
 }
 
 TEST(PlayerHitbox, ContactsWithAnythingButAWallAreIgnored) {

@@ -80,6 +80,23 @@ TEST(UIGameplay, ATapDropsEveryPendingShowUp) {
   EXPECT_FALSE(w.readyAnim->enabled());
 }
 
+TEST(UIGameplay, ANewLevelDropsTheShowUpLeftFromTheLevelBefore) {
+  GameplayWorld w;
+  w.LoadLevel(1);
+  w.hud->EnableUI();  // a wall passed just before the level was lost
+  w.Run(1.0);
+  w.LoadLevel(1);  // a quick retry
+  w.hud->EnableUI();
+  w.Run(1.8);
+  EXPECT_EQ(ReadyScale(w), 0.f);
+  EXPECT_FALSE(w.readyAnim->enabled());
+  Tap(w, kReady);
+  EXPECT_EQ(w.Played(SFX::ACCEPT), 0);
+  w.Run(0.6);
+  EXPECT_NEAR(ReadyScale(w), 1.f, 1e-5f);
+  EXPECT_TRUE(w.readyAnim->enabled());
+}
+
 TEST(UIGameplay, MarkerSlotsAreShownAndHiddenTogetherOrTheSecondCharactersAlone) {
   GameplayWorld w;
   w.hud->ToggleBoneImageUI(false);

@@ -12,7 +12,7 @@
 
 namespace engine {
 
-class AudioClip;
+struct AudioClip;
 class Clock;
 class Log;
 class Scene;

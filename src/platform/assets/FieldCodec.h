@@ -40,6 +40,10 @@ struct FieldCodec<bool> {
 template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
   static bool Read(const nlohmann::json& j, V& out, ReadContext& ctx) {
+    if (j.is_number_unsigned() &&
+        j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+      return ctx.Fail("integer out of range");
+    }
     if (j.is_number_integer()) {
       auto wide = j.get<int64_t>();
       if (wide < std::numeric_limits<V>::min() || wide > std::numeric_limits<V>::max()) {
@@ -57,7 +61,10 @@ struct FieldCodec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
   static bool Read(const nlohmann::json& j, V& out, ReadContext& ctx) {
     if (!j.is_number()) return ctx.Fail("expected a number");
     double value = j.get<double>();
-    if (!std::isfinite(value)) return ctx.Fail("expected a finite number");
+    // 1e39 is a finite double, but an infinite float.
+    if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<V>::max()) {
+      return ctx.Fail("expected a finite number that fits in a float");
+    }
     out = static_cast<V>(value);
     return true;
   }

@@ -43,6 +43,7 @@ std::string LastSegment(const std::string& path) {
 GameObject* TemplateBuilder::Instantiate(const Template& source, GameObject* parent,
                                          std::string* error) {
   ReadContext top(source.path(), assets_, types_);
+  parts_ = 0;
   GameObject* root = BuildRoot(source, parent, top, nullptr);
   if (!root && error) *error = top.error();
   return root;
@@ -50,6 +51,7 @@ GameObject* TemplateBuilder::Instantiate(const Template& source, GameObject* par
 
 bool TemplateBuilder::Validate(const Template& source, std::string* error) {
   ReadContext top(source.path(), assets_, types_);
+  parts_ = 0;
   bool active = true;
   GameObject* root = BuildRoot(source, nullptr, top, &active);
   if (!root) {
@@ -95,6 +97,10 @@ GameObject* TemplateBuilder::BuildNode(const json& node, GameObject* parent, Rea
   }
   GameObject* object = nullptr;
   bool defaultActive = true;
+  if (!node.contains("use") && !CountPart(ctx)) {
+    --depth_;
+    return nullptr;
+  }
   if (node.contains("use")) {
     ReadContext::Scope at(ctx, "use");
     const json& use = node["use"];
@@ -223,6 +229,7 @@ bool TemplateBuilder::AddComponents(const json& list, GameObject& object, ReadCo
       ReadContext::Scope field(ctx, "type");
       return ctx.Fail("unknown component type \"" + typeName + "\"");
     }
+    if (!CountPart(ctx)) return false;
     Component* c = object.AddComponent(type->create());
     for (const auto& [key, value] : entry.items()) {
       if (key == "type") continue;
@@ -239,6 +246,12 @@ bool TemplateBuilder::AddComponents(const json& list, GameObject& object, ReadCo
     }
   }
   return true;
+}
+
+bool TemplateBuilder::CountPart(ReadContext& ctx) {
+  if (++parts_ <= kMaxParts) return true;
+  return ctx.Fail("more than " + std::to_string(kMaxParts) +
+                  " objects and components in one template, counting the templates it uses");
 }
 
 bool TemplateBuilder::AddChildren(const json& list, GameObject& object, ReadContext& ctx) {

@@ -17,6 +17,10 @@ class TypeRegistry;
 // stored active flag, so Awake sees a complete object.
 class TemplateBuilder {
  public:
+  // Objects and components one instantiation may build, counting those of the templates it
+  // uses: nested "use" multiplies, and content must not be able to exhaust memory that way.
+  static constexpr int kMaxParts = 100000;
+
   TemplateBuilder(Scene& scene, AssetStore& assets, const TypeRegistry& types)
       : scene_(scene), assets_(assets), types_(types) {}
 
@@ -36,11 +40,13 @@ class TemplateBuilder {
   bool ReadRect(const nlohmann::json& j, GameObject& object, ReadContext& ctx);
   bool AddComponents(const nlohmann::json& list, GameObject& object, ReadContext& ctx);
   bool AddChildren(const nlohmann::json& list, GameObject& object, ReadContext& ctx);
+  bool CountPart(ReadContext& ctx);
 
   Scene& scene_;
   AssetStore& assets_;
   const TypeRegistry& types_;
   int depth_ = 0;
+  int parts_ = 0;  // built by the current instantiation
 };
 
 }  // namespace engine

@@ -1,12 +1,13 @@
 #include "platform/assets/WavDecoder.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
+
+#include "platform/objects/BitCast.h"
 
 namespace engine {
 namespace {
@@ -127,7 +128,7 @@ bool ParseFormat(std::span<const uint8_t> fmt, WavFormat& f, std::string& error)
 
 int16_t ConvertSample(const uint8_t* p, const WavFormat& f) {
   if (f.isFloat) {
-    float v = std::bit_cast<float>(LoadU32(p));
+    float v = BitCast<float>(LoadU32(p));
     if (std::isnan(v)) return 0;
     return static_cast<int16_t>(std::lround(std::clamp(v, -1.f, 1.f) * 32767.f));
   }

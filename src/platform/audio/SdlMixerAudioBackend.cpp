@@ -53,6 +53,9 @@ std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::Open(Log& log, std::
   }
   Mix_AllocateChannels(kChannels);
   Mix_ReserveChannels(kMusicChannel + 1);
+  // SDL_mixer marks a paused channel with SDL's tick count, and a mark of 0 reads as "not
+  // paused": a pause in the first millisecond of SDL's clock would silently not hold.
+  while (SDL_GetTicks64() == 0) SDL_Delay(1);
   return std::unique_ptr<SdlMixerAudioBackend>(
       new SdlMixerAudioBackend(log, rate, format, channels));
 }

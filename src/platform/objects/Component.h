@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -48,11 +49,11 @@ class Component : public Object {
   // Once, at the start of the first frame in which the component is active and enabled.
   virtual void Start() {}
   // Every physics step (0.02 s of game time) while active, enabled and started.
-  virtual void FixedUpdate() {}
+  virtual void FixedUpdate() { defaultHooks_ |= 1u << 0; }
   // Every frame while active, enabled and started.
-  virtual void Update() {}
+  virtual void Update() { defaultHooks_ |= 1u << 1; }
   // Every frame after animation, while active, enabled and started.
-  virtual void LateUpdate() {}
+  virtual void LateUpdate() { defaultHooks_ |= 1u << 2; }
   // When the component stops being enabled on an active object, and before OnDestroy.
   virtual void OnDisable() {}
   // Once before the component is freed, if it had been awoken.
@@ -69,6 +70,7 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class Scene;
+  friend class HookLists;
   GameObject* gameObject_ = nullptr;
   static constexpr size_t kNotListed = static_cast<size_t>(-1);
   size_t sceneIndex_ = kNotListed;
@@ -78,6 +80,9 @@ class Component : public Object {
   bool startQueued_ = false;
   bool destroyQueued_ = false;
   bool destroying_ = false;
+  // The frame hooks found to be the empty ones above (bit n: HookLists::Hook n).
+  uint8_t defaultHooks_ = 0;
+  uint32_t hookIndex_[3] = {0, 0, 0};
 };
 
 }  // namespace engine

@@ -48,6 +48,7 @@ void Scene::Attach(GameObject& object, std::unique_ptr<Component> component) {
   if (!dynamic_cast<Transform*>(&c)) {
     c.sceneIndex_ = components_.size();
     components_.push_back(&c);
+    hooks_.Add(c);
   }
   if (object.activeInHierarchy_ && !object.destroyQueued_) {
     c.awoken_ = true;
@@ -164,14 +165,12 @@ bool Scene::IsLive(const Component& c) const {
   return c.gameObject_->activeInHierarchy_ && !c.gameObject_->destroyQueued_ && !c.destroyQueued_;
 }
 
-template <class Hook>
-void Scene::Walk(Hook hook) {
+template <class Run>
+void Scene::Walk(HookLists::Hook hook, Run run) {
   ++walking_;
-  size_t count = components_.size();
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->enabled_ && IsLive(*c)) hook(*c);
-  }
+  hooks_.Walk(hook, [&](Component& c) {
+    if (c.started_ && c.enabled_ && IsLive(c)) run(c);
+  });
   --walking_;
 }
 
@@ -195,13 +194,13 @@ void Scene::RunStarts() {
 }
 
 void Scene::RunFixedUpdate() {
-  Walk([](Component& c) { c.FixedUpdate(); });
+  Walk(HookLists::kFixedUpdate, [](Component& c) { c.FixedUpdate(); });
 }
 void Scene::RunUpdate() {
-  Walk([](Component& c) { c.Update(); });
+  Walk(HookLists::kUpdate, [](Component& c) { c.Update(); });
 }
 void Scene::RunLateUpdate() {
-  Walk([](Component& c) { c.LateUpdate(); });
+  Walk(HookLists::kLateUpdate, [](Component& c) { c.LateUpdate(); });
 }
 
 void Scene::MarkDestroyQueued(GameObject& object) {
@@ -299,6 +298,7 @@ void Scene::Unregister(Component& c) {
   if (c.sceneIndex_ != Component::kNotListed) {
     components_[c.sceneIndex_] = nullptr;
     holes_ = true;
+    hooks_.Remove(c);
   }
   table_.Remove(c);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/objects/HookLists.h"
 #include "platform/objects/Ref.h"
 
 namespace engine {
@@ -80,8 +81,8 @@ class Scene {
   RoutineScheduler& routines() { return routines_; }
 
  private:
-  template <class Hook>
-  void Walk(Hook hook);
+  template <class Run>
+  void Walk(HookLists::Hook hook, Run run);
   bool IsLive(const Component& c) const;
   void Activate(GameObject& object);
   void Deactivate(GameObject& object);
@@ -99,6 +100,7 @@ class Scene {
   const Clock& clock_;
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Component*> components_;
+  HookLists hooks_;
   std::vector<Ref<Component>> startQueue_;
   std::vector<Ref<Component>> startScratch_;
   std::vector<Ref<GameObject>> destroyQueue_;

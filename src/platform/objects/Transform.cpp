@@ -84,9 +84,21 @@ const glm::mat4& Transform::localToWorld() const {
                       glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.f), localScale_);
     world_ = parentMatrix() * local;
     worldRotation_ = glm::normalize(parentRotation() * localRotation_);
+    const Transform* p = parent();
+    rigid_ = (!p || p->rigid_) && localScale_ == glm::vec3(1.f);
     dirty_ = false;
+    inverseDirty_ = true;
   }
   return world_;
+}
+
+const glm::mat4& Transform::worldToLocal() const {
+  localToWorld();
+  if (inverseDirty_) {
+    inverse_ = glm::inverse(world_);
+    inverseDirty_ = false;
+  }
+  return inverse_;
 }
 
 const glm::quat& Transform::rotation() const {
@@ -127,7 +139,9 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
-  return glm::vec3(glm::inverse(localToWorld()) * glm::vec4(world, 1.f));
+  const glm::mat4& m = localToWorld();
+  if (rigid_) return glm::inverse(worldRotation_) * (world - glm::vec3(m[3]));
+  return glm::vec3(worldToLocal() * glm::vec4(world, 1.f));
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {

@@ -42,7 +42,7 @@ class Transform : public Component {
   void Rotate(const glm::vec3& axis, float degrees, Space space = Space::Self);
 
   const glm::mat4& localToWorld() const;
-  glm::mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
+  const glm::mat4& worldToLocal() const;
   glm::vec3 TransformPoint(const glm::vec3& local) const;
   glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
   glm::vec3 TransformDirection(const glm::vec3& local) const { return rotation() * local; }
@@ -69,7 +69,11 @@ class Transform : public Component {
   glm::vec3 localScale_{1.f};
   mutable glm::mat4 world_{1.f};
   mutable glm::quat worldRotation_{1.f, 0.f, 0.f, 0.f};
+  mutable glm::mat4 inverse_{1.f};
   mutable bool dirty_ = true;
+  mutable bool inverseDirty_ = true;
+  // No scale anywhere up the chain: the world matrix is a plain rotation and translation.
+  mutable bool rigid_ = true;
 };
 
 glm::quat QuaternionFromEuler(const glm::vec3& degrees);

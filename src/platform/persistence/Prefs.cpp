@@ -32,11 +32,20 @@ void Prefs::SetString(const std::string& key, const std::string& value) {
 bool Prefs::HasKey(const std::string& key) {
   return P().HasKey(key);
 }
+bool Prefs::IsString(const std::string& key) {
+  return P().IsString(key);
+}
+std::string Prefs::ToText(const std::string& key) {
+  return P().ToText(key);
+}
 void Prefs::DeleteKey(const std::string& key) {
   P().DeleteKey(key);
 }
 void Prefs::DeleteAll() {
   P().DeleteAll();
+}
+std::string Prefs::KeepAside(const std::string& base, const std::string& text) {
+  return P().KeepAside(base, text);
 }
 bool Prefs::Save() {
   return P().Save();

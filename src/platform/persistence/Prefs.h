@@ -14,8 +14,11 @@ class Prefs {
   static void SetFloat(const std::string& key, float value);
   static void SetString(const std::string& key, const std::string& value);
   static bool HasKey(const std::string& key);
+  static bool IsString(const std::string& key);
+  static std::string ToText(const std::string& key);
   static void DeleteKey(const std::string& key);
   static void DeleteAll();
+  static std::string KeepAside(const std::string& base, const std::string& text);
   static bool Save();
 };
 

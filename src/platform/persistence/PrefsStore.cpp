@@ -14,6 +14,12 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
+
+#include "platform/objects/NumberText.h"
+#include "platform/objects/Quote.h"
+#include "platform/persistence/AtomicFile.h"
+#include "platform/persistence/KeptAside.h"
 
 namespace engine {
 
@@ -25,10 +31,6 @@ constexpr const char* kFileName = "prefs.json";
 
 std::string ErrnoText(int err) {
   return std::generic_category().message(err);
-}
-
-std::string Quote(const std::filesystem::path& path) {
-  return "'" + path.string() + "'";
 }
 
 // Keys can be anything, so messages show a short, escaped form.
@@ -78,10 +80,10 @@ bool IsValidUtf8(std::string_view text) {
 // unless that would not read back as exactly the same float.
 double FloatForFile(float value) {
   char text[32];
-  auto [end, error] = std::to_chars(text, text + sizeof text, value);
+  auto [end, error] = ToChars(text, text + sizeof text, value);
   if (error == std::errc()) {
     double shortest = 0;
-    auto parsed = std::from_chars(text, end, shortest);
+    auto parsed = FromChars(text, end, shortest);
     if (parsed.ec == std::errc() && std::fabs(shortest) <= std::numeric_limits<float>::max() &&
         static_cast<float>(shortest) == value) {
       return shortest;
@@ -90,41 +92,53 @@ double FloatForFile(float value) {
   return value;
 }
 
-// Reads one flat object of ints, floats and strings straight into the store, refusing anything
-// else as soon as it is seen so that no odd file is ever built up in memory.
+// Reads one flat object of ints, floats and strings straight into the store. A value of another
+// kind under a key is dropped, and skipped without being built up in memory; anything else odd
+// refuses the whole file.
 struct PrefsReader {
   using Values = std::map<std::string, std::variant<int, float, std::string>>;
 
   Values& out;
   std::string problem;
+  // 0 before the top object, 1 inside it, more inside a value being dropped.
   int depth = 0;
   std::string current_key;
+  std::vector<std::string> dropped;  // each as `"key" (what it was)`
 
   bool Refuse(std::string text) {
     problem = std::move(text);
     return false;
   }
-  bool Wrong(const char* kind) {
-    if (depth == 0) {
-      return Refuse(std::string("is not a JSON object (the top level is ") + kind + ")");
-    }
-    return Refuse("has a value that is not an integer, float or string (" + QuoteKey(current_key) +
-                  " is " + kind + ")");
+  bool TopIs(const char* kind) {
+    return Refuse(std::string("is not a JSON object (the top level is ") + kind + ")");
+  }
+  bool Drop(const std::string& why) {
+    out.erase(current_key);
+    dropped.push_back(QuoteKey(current_key) + " (" + why + ")");
+    return true;
+  }
+  bool Value(const char* kind) {
+    if (depth == 0) return TopIs(kind);
+    return depth == 1 ? Drop(kind) : true;
   }
   template <class T>
   bool Put(T value, const char* kind) {
-    if (depth != 1) return Wrong(kind);
+    if (depth != 1) return Value(kind);
     out.insert_or_assign(current_key, std::move(value));
     return true;
   }
   bool TooLarge(const std::string& number, const char* what) {
-    if (depth != 1) return Wrong("a number");
-    return Refuse("has a number that does not fit in " + std::string(what) + " (" +
-                  QuoteKey(current_key) + " is " + number + ")");
+    if (depth != 1) return Value("a number");
+    return Drop(number + " does not fit in " + what);
+  }
+  bool Open(const char* kind) {
+    if (depth == 1) Drop(kind);
+    ++depth;
+    return true;
   }
 
-  bool null() { return Wrong("null"); }
-  bool boolean(bool) { return Wrong("a boolean"); }
+  bool null() { return Value("null"); }
+  bool boolean(bool) { return Value("a boolean"); }
   bool number_integer(Json::number_integer_t value) {
     if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
       return TooLarge(std::to_string(value), "an integer");
@@ -146,22 +160,21 @@ struct PrefsReader {
     return Put(static_cast<float>(value), "a number");
   }
   bool string(std::string& value) { return Put(std::move(value), "a string"); }
-  bool binary(Json::binary_t&) { return Wrong("binary data"); }
-  bool start_object(std::size_t) {
-    if (depth != 0) return Wrong("an object");
-    depth = 1;
-    return true;
-  }
+  bool binary(Json::binary_t&) { return Value("binary data"); }
+  bool start_object(std::size_t) { return Open("an object"); }
   bool key(std::string& name) {
-    current_key = std::move(name);
+    if (depth == 1) current_key = std::move(name);
     return true;
   }
   bool end_object() {
-    depth = 0;
+    --depth;
     return true;
   }
-  bool start_array(std::size_t) { return Wrong("an array"); }
-  bool end_array() { return true; }
+  bool start_array(std::size_t) { return depth == 0 ? TopIs("an array") : Open("an array"); }
+  bool end_array() {
+    --depth;
+    return true;
+  }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
     std::string text = error.what();
     // Drop the library's "[json.exception.parse_error.101] " tag.
@@ -173,9 +186,27 @@ struct PrefsReader {
   }
 };
 
+std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    names.push_back(it->path().filename().string());
+  }
+  return names;
+}
+
+void RemoveExpired(const std::filesystem::path& folder, const std::string& base,
+                   const std::vector<std::string>& inUse) {
+  for (const std::string& old : KeptAside::Expired(base, inUse)) {
+    std::error_code error;
+    std::filesystem::remove(folder / old, error);
+  }
+}
+
 }  // namespace
 
-PrefsStore::PrefsStore(Log& log) : log_(log) {}
+PrefsStore::PrefsStore(Log& log, FileOps& ops) : log_(log), ops_(ops) {}
 
 bool PrefsStore::Open(const std::filesystem::path& dataDir) {
   values_.clear();
@@ -262,21 +293,56 @@ bool PrefsStore::Load(Values& out) {
   }
   text.resize(used);
 
-  PrefsReader reader{out, {}, 0, {}};
+  PrefsReader reader{out, {}, 0, {}, {}};
   if (!Json::sax_parse(text, &reader, Json::input_format_t::json, true)) {
     out.clear();
     MoveAside(reader.problem.empty() ? std::string("could not be parsed") : reader.problem);
     return false;
   }
+  if (!reader.dropped.empty()) CopyAside(text, reader.dropped, out.size());
   return true;
 }
 
+// The readable keys stay in the store and the file stays where it is until the next save: the
+// whole text is copied aside first, so the dropped values are not lost with it.
+void PrefsStore::CopyAside(const std::string& text, const std::vector<std::string>& dropped,
+                           std::size_t kept) {
+  std::string list;
+  for (std::size_t i = 0; i < dropped.size() && i < kMaxListed; ++i) {
+    list += (i ? ", " : "") + dropped[i];
+  }
+  if (dropped.size() > kMaxListed) {
+    list += " and " + std::to_string(dropped.size() - kMaxListed) + " more";
+  }
+  const std::string problem = "has values that are not an integer, float or string: " + list;
+  const std::filesystem::path folder = file_.parent_path();
+  const std::string base = file_.filename().string() + ".corrupt";
+  std::vector<std::string> inUse = FolderEntries(folder);
+  const std::filesystem::path aside = folder / KeptAside::NextName(base, inUse);
+  std::string error;
+  if (!AtomicFile(ops_).Write(aside, text, error)) {
+    keep_file_reason_ = Quote(file_) + " " + problem + " and could not be copied aside";
+    log_.Warning("preferences file " + Quote(file_) + " " + problem + "; dropped them and kept " +
+                 std::to_string(kept) + " other keys, but the file could not be copied aside (" +
+                 error + ") so it is left untouched");
+    return;
+  }
+  log_.Warning("preferences file " + Quote(file_) + " " + problem + "; dropped them, kept " +
+               std::to_string(kept) + " other keys, and copied the file to " + Quote(aside));
+  inUse.push_back(aside.filename().string());
+  RemoveExpired(folder, base, inUse);
+}
+
 void PrefsStore::MoveAside(const std::string& problem) {
-  std::filesystem::path aside = file_;
-  aside += ".corrupt";
+  const std::filesystem::path folder = file_.parent_path();
+  const std::string base = file_.filename().string() + ".corrupt";
+  std::vector<std::string> inUse = FolderEntries(folder);
+  const std::filesystem::path aside = folder / KeptAside::NextName(base, inUse);
   if (::rename(file_.c_str(), aside.c_str()) == 0) {
     log_.Warning("preferences file " + Quote(file_) + " " + problem + "; moved it to " +
                  Quote(aside) + " and starting with empty preferences");
+    inUse.push_back(aside.filename().string());
+    RemoveExpired(folder, base, inUse);
     return;
   }
   int err = errno;
@@ -284,6 +350,23 @@ void PrefsStore::MoveAside(const std::string& problem) {
   log_.Warning("preferences file " + Quote(file_) + " " + problem + "; it could not be moved to " +
                Quote(aside) + " (" + ErrnoText(err) +
                ") so it is left untouched; starting with empty preferences");
+}
+
+std::string PrefsStore::KeepAside(const std::string& base, const std::string& text) {
+  std::vector<std::string> inUse;
+  for (const auto& [key, value] : values_) {
+    if (key.compare(0, base.size(), base) != 0) continue;
+    // Kept once is enough: the same text again must not push older copies out.
+    if (const std::string* kept = std::get_if<std::string>(&value); kept && *kept == text) {
+      return key;
+    }
+    inUse.push_back(key);
+  }
+  std::string key = KeptAside::NextName(base, inUse);
+  SetString(key, text);
+  inUse.push_back(key);
+  for (const std::string& old : KeptAside::Expired(base, inUse)) values_.erase(old);
+  return key;
 }
 
 bool PrefsStore::HasKey(const std::string& key) const {
@@ -318,6 +401,19 @@ std::string PrefsStore::GetString(const std::string& key, const std::string& def
   if (it == values_.end()) return defaultValue;
   if (const std::string* value = std::get_if<std::string>(&it->second)) return *value;
   return defaultValue;
+}
+
+bool PrefsStore::IsString(const std::string& key) const {
+  auto it = values_.find(key);
+  return it != values_.end() && std::holds_alternative<std::string>(it->second);
+}
+
+std::string PrefsStore::ToText(const std::string& key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return "";
+  if (const int* i = std::get_if<int>(&it->second)) return std::to_string(*i);
+  if (const float* f = std::get_if<float>(&it->second)) return Json(FloatForFile(*f)).dump();
+  return std::get<std::string>(it->second);
 }
 
 bool PrefsStore::Refuse(const std::string& key, const std::string& why) {
@@ -381,52 +477,14 @@ bool PrefsStore::Save() {
   if (!keep_file_reason_.empty()) return SaveFailed(keep_file_reason_);
 
   std::string text = Serialize();
-  std::filesystem::path temp = file_;
-  temp += ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return SaveFailed("cannot create " + Quote(temp) + " (" + ErrnoText(errno) + ")");
-
-  std::string problem;
-  std::size_t written = 0;
-  while (written < text.size()) {
-    ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      problem = "cannot write " + Quote(temp) + " (" + ErrnoText(errno) + ")";
-      break;
-    }
-    written += static_cast<std::size_t>(n);
+  // Loading would move such a file aside and start empty: better keep the last one that loads.
+  if (text.size() > kMaxFileBytes) {
+    return SaveFailed("the preferences would take " + std::to_string(text.size()) +
+                      " bytes, over the " + std::to_string(kMaxFileBytes) +
+                      " a load accepts; the old file is kept");
   }
-  if (problem.empty() && ::fsync(fd) != 0) {
-    problem = "cannot flush " + Quote(temp) + " to disk (" + ErrnoText(errno) + ")";
-  }
-  // Some file systems report a failed write only when the file is closed.
-  if (::close(fd) != 0 && problem.empty()) {
-    problem = "cannot write " + Quote(temp) + " (" + ErrnoText(errno) + ")";
-  }
-  if (problem.empty() && ::rename(temp.c_str(), file_.c_str()) != 0) {
-    problem = "cannot replace the old file (" + ErrnoText(errno) + ")";
-  }
-  if (!problem.empty()) {
-    ::unlink(temp.c_str());
-    return SaveFailed(problem);
-  }
-
-  // Until the folder is flushed the rename itself could be lost in a power cut.
-  std::filesystem::path folder = file_.parent_path();
-  if (folder.empty()) folder = ".";
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) {
-    return SaveFailed("cannot open the folder to flush it (" + ErrnoText(errno) + ")");
-  }
-  int synced = ::fsync(dir);
-  int err = errno;
-  ::close(dir);
-  // EINVAL: the file system has no way to flush a folder, so there is nothing more to do.
-  if (synced != 0 && err != EINVAL) {
-    return SaveFailed("cannot flush the folder to disk (" + ErrnoText(err) + ")");
-  }
-
+  std::string error;
+  if (!AtomicFile(ops_).Write(file_, text, error)) return SaveFailed(error);
   ++save_count_;
   if (save_failing_) log_.Info("progress is being saved again to " + Quote(file_));
   save_failing_ = false;

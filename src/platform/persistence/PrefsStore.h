@@ -5,8 +5,10 @@
 #include <map>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "platform/objects/Log.h"
+#include "platform/persistence/FileOps.h"
 
 namespace engine {
 
@@ -16,12 +18,19 @@ class PrefsStore {
  public:
   // A prefs.json larger than this is treated as corrupt and never read into memory.
   static constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
+  // Dropped keys named in one warning; the rest are counted.
+  static constexpr std::size_t kMaxListed = 8;
 
-  explicit PrefsStore(Log& log);
+  // `ops` are the file calls a save makes; tests hand in their own.
+  explicit PrefsStore(Log& log, FileOps& ops = FileOps::System());
 
   // Memory-only until opened. Opening replaces the store with <dataDir>/prefs.json (creating
-  // dataDir if missing); a missing file is an empty store. Returns false, with a warning naming
-  // the file and the problem, when the file could not be read; the store then starts empty.
+  // dataDir if missing); a missing file is an empty store. A file that cannot be read is moved
+  // aside to a name of its own, prefs.json.corrupt.<n>; the newest few such copies are kept.
+  // A value that is not an int, float or string drops only its key: the rest is read, and the
+  // file is copied aside with a warning naming the dropped keys.
+  // Returns false, with a warning naming the file and the problem, when the file could not be read;
+  // the store then starts empty.
   bool Open(const std::filesystem::path& dataDir);
 
   bool HasKey(const std::string& key) const;
@@ -32,12 +41,20 @@ class PrefsStore {
   int GetInt(const std::string& key, int defaultValue = 0) const;
   float GetFloat(const std::string& key, float defaultValue = 0.f) const;
   std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
+  bool IsString(const std::string& key) const;
+  // Any value as text: a string as it is, a number as the file writes it; empty when missing.
+  std::string ToText(const std::string& key) const;
 
   // Keys and strings must be valid UTF-8 and floats finite, or JSON could not hold them; anything
   // else is refused with a warning and the key keeps its old value.
   void SetInt(const std::string& key, int value);
   void SetFloat(const std::string& key, float value);
   void SetString(const std::string& key, const std::string& value);
+
+  // Stores `text` under a key of its own, "<base>.<n>", so that no copy kept aside before is
+  // written over; only the newest few such copies are kept. Returns the key used (that of the
+  // copy already holding `text`, if one does).
+  std::string KeepAside(const std::string& base, const std::string& text);
 
   // Writes the whole store. Returns false on failure, warning once per run of failures; the
   // values stay in memory and every later Save tries again. Memory-only: true, nothing written.
@@ -52,12 +69,15 @@ class PrefsStore {
 
   bool Load(Values& out);
   void MoveAside(const std::string& problem);
+  void CopyAside(const std::string& text, const std::vector<std::string>& dropped,
+                 std::size_t kept);
   bool Refuse(const std::string& key, const std::string& why);
   bool CanStore(const std::string& key);
   bool SaveFailed(const std::string& reason);
   std::string Serialize() const;
 
   Log& log_;
+  FileOps& ops_;
   Values values_;
   std::filesystem::path file_;
   // Set when a file is on disk that could not be read or moved aside: Save must not replace it.

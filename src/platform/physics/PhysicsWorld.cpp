@@ -3,13 +3,13 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
-#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/objects/BitCast.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Transform.h"
@@ -64,7 +64,7 @@ bool Finite(const glm::quat& q) {
 
 // Bitwise, so a NaN compares equal to itself and a bad value is reported once, not every step.
 bool Same(float a, float b) {
-  return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+  return BitCast<uint32_t>(a) == BitCast<uint32_t>(b);
 }
 bool Same(const glm::vec3& a, const glm::vec3& b) {
   return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z);
@@ -425,6 +425,16 @@ PhysicsWorld::~PhysicsWorld() {
 
 void PhysicsWorld::AddCollider(Collider& collider) {
   if (collider.world_) return;
+  if (colliders_.size() >= colliderLimit_) {
+    if (!overLimitWarned_) {
+      engine_.log().Warning(std::string(collider.typeName()) + " on '" +
+                            collider.gameObject().path() + "' refused: the physics world holds " +
+                            std::to_string(colliderLimit_) + " colliders, as many as it takes");
+    }
+    overLimitWarned_ = true;
+    return;
+  }
+  overLimitWarned_ = false;
   auto e = std::make_unique<ColliderEntry>();
   e->collider = &collider;
   e->transform = &collider.transform();

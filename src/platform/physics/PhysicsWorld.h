@@ -79,6 +79,11 @@ class PhysicsWorld : public EngineSystem {
   // True once the joint's constraint is in the world.
   bool JointActive(const Joint& joint) const;
 
+  // Colliders past this many in one world take no part in physics, with a warning: content
+  // cannot make the world grow without bound.
+  static constexpr size_t kMaxColliders = 100000;
+  void set_colliderLimit(size_t limit) { colliderLimit_ = limit; }  // for tests
+
   size_t colliderCount() const { return colliders_.size(); }
   size_t bodyCount() const { return bodies_.size(); }
   // Bullet objects standing for groups of colliders.
@@ -152,6 +157,8 @@ class PhysicsWorld : public EngineSystem {
   std::unordered_map<const Transform*, GroupEntry*> groupByAnchor_[2];
   std::unordered_map<const Transform*, int> candidates_[2];
   uint32_t nextSerial_ = 1;
+  size_t colliderLimit_ = kMaxColliders;
+  bool overLimitWarned_ = false;  // once per run of refusals
   // Counts physics steps; the one about to run.
   uint64_t step_ = 1;
   bool attachDirty_ = false;

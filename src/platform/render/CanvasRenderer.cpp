@@ -1,7 +1,5 @@
 #include "platform/render/CanvasRenderer.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -9,8 +7,10 @@
 #include "platform/assets/AssetStore.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
+#include "platform/render/Gl.h"
 #include "platform/render/GlBuffers.h"
 #include "platform/render/PngFile.h"
+#include "platform/render/ShaderSources.h"
 #include "platform/render/TextCache.h"
 #include "platform/render/TextLayout.h"
 #include "platform/ui/Canvas.h"
@@ -26,111 +26,9 @@ constexpr size_t kMaxQuads = 4096;
 constexpr float kTextMode = 7.f;
 constexpr float kImageMode = 8.f;
 
-const char* kVertex = R"(
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aMode;
-uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColor;
-out float vMode;
-void main() {
-  vUv = aUv;
-  vColor = aColor;
-  vMode = aMode;
-  gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-// The distance functions of SpriteShape.cpp, in the rect's (u, v) units with the centre at 0;
-// the coverage ramp is one screen pixel wide whatever the rect's size, aspect or rotation. The
-// star and the arrow only go into a second program: software GL pays for every branch a
+// The star and the arrow only go into a second program: software GL pays for every branch a
 // shader has, taken or not.
 const char* kPolygons = "#define POLYGONS\n";
-const char* kFragment = R"(
-uniform sampler2D uTexture;
-in vec2 vUv;
-in vec4 vColor;
-in float vMode;
-out vec4 fragColor;
-
-float box(vec2 p, vec2 extent) {
-  vec2 q = abs(p) - extent;
-  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0);
-}
-
-#ifdef POLYGONS
-const vec2 kStar[10] = vec2[10](
-    vec2(0.0, 0.5), vec2(-0.112257, 0.154508), vec2(-0.475528, 0.154508),
-    vec2(-0.181636, -0.059017), vec2(-0.293893, -0.404508), vec2(0.0, -0.190983),
-    vec2(0.293893, -0.404508), vec2(0.181636, -0.059017), vec2(0.475528, 0.154508),
-    vec2(0.112257, 0.154508));
-const vec2 kArrow[7] = vec2[7](
-    vec2(-0.2, -0.5), vec2(0.2, -0.5), vec2(0.2, 0.0), vec2(0.5, 0.0), vec2(0.0, 0.5),
-    vec2(-0.5, 0.0), vec2(-0.2, 0.0));
-
-float starDistance(vec2 p) {
-  float d = dot(p - kStar[0], p - kStar[0]);
-  float s = 1.0;
-  for (int i = 0, j = 9; i < 10; j = i, ++i) {
-    vec2 e = kStar[j] - kStar[i];
-    vec2 w = p - kStar[i];
-    vec2 b = w - e * clamp(dot(w, e) / dot(e, e), 0.0, 1.0);
-    d = min(d, dot(b, b));
-    bool c1 = p.y >= kStar[i].y;
-    bool c2 = p.y < kStar[j].y;
-    bool c3 = e.x * w.y > e.y * w.x;
-    if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
-  }
-  return s * sqrt(d);
-}
-
-float arrowDistance(vec2 p) {
-  float d = dot(p - kArrow[0], p - kArrow[0]);
-  float s = 1.0;
-  for (int i = 0, j = 6; i < 7; j = i, ++i) {
-    vec2 e = kArrow[j] - kArrow[i];
-    vec2 w = p - kArrow[i];
-    vec2 b = w - e * clamp(dot(w, e) / dot(e, e), 0.0, 1.0);
-    d = min(d, dot(b, b));
-    bool c1 = p.y >= kArrow[i].y;
-    bool c2 = p.y < kArrow[j].y;
-    bool c3 = e.x * w.y > e.y * w.x;
-    if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
-  }
-  return s * sqrt(d);
-}
-#endif
-
-float shapeDistance(int shape, vec2 p) {
-  if (shape == 1) return length(p) - 0.5;
-  if (shape == 2) return abs(length(p) - 0.4) - 0.1;
-  if (shape == 3) return box(p, vec2(0.3)) - 0.2;
-  if (shape == 4) return max(length(p) - 0.5, -(abs(length(p) - 0.38) - 0.02));
-#ifdef POLYGONS
-  if (shape == 5) return starDistance(p);
-  if (shape == 6) return arrowDistance(p);
-#endif
-  return box(p, vec2(0.5));
-}
-
-void main() {
-  int mode = int(vMode + 0.5);
-  vec4 c = vColor;
-  if (mode < 7) {
-    float d = shapeDistance(mode, vUv - 0.5);
-    float w = max(length(vec2(dFdx(d), dFdy(d))), 1e-6);
-    c.a *= clamp(0.5 - d / w, 0.0, 1.0);
-  } else if (mode == 7) {
-    c.a *= texture(uTexture, vUv).a;
-  } else {
-    c *= texture(uTexture, vUv);
-  }
-  if (c.a <= 0.0) discard;
-  fragColor = c;
-}
-)";
 
 glm::vec2 ToScreen(const glm::mat4& m, float x, float y) {
   return glm::vec2(m * glm::vec4(x, y, 0.f, 1.f));
@@ -152,9 +50,11 @@ CanvasRenderer::~CanvasRenderer() {
 
 bool CanvasRenderer::Init(GlslDialect dialect, TextCache* text, std::string& error) {
   text_ = text;
-  const std::string polygons = std::string(kPolygons) + kFragment;
-  if (!programs_[0].Build(dialect, kVertex, kFragment, error) ||
-      !programs_[1].Build(dialect, kVertex, polygons, error)) {
+  const std::string_view vertex = ShaderSource("canvas.vert");
+  const std::string_view fragment = ShaderSource("canvas.frag");
+  const std::string polygons = std::string(kPolygons).append(fragment);
+  if (!programs_[0].Build(dialect, vertex, fragment, error) ||
+      !programs_[1].Build(dialect, vertex, polygons, error)) {
     error = "canvas " + error;
     return false;
   }
@@ -192,24 +92,12 @@ bool CanvasRenderer::Init(GlslDialect dialect, TextCache* text, std::string& err
   return true;
 }
 
-void CanvasRenderer::Draw(glm::ivec2 size) {
+void CanvasRenderer::Collect(glm::ivec2 size) {
   stats_ = Stats{};
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  for (int i = 0; i < 2; ++i) {
-    programs_[i].Use();
-    glUniform2f(screenUniforms_[i], static_cast<float>(size.x), static_cast<float>(size.y));
-  }
-  batchProgram_ = 0;
-  programs_[0].Use();
-  glActiveTexture(GL_TEXTURE0);
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  size_ = size;
+  covers_ = false;
   vertices_.clear();
-  batchTexture_ = whiteTexture_;
-
+  batches_.clear();
   Canvas::InDrawOrder(canvases_);
   for (Canvas* canvas : canvases_) {
     canvas->Refresh();
@@ -218,7 +106,32 @@ void CanvasRenderer::Draw(glm::ivec2 size) {
         root.parent() ? RectTransform::ContentRect(*root.parent()) : canvas->localRect();
     Visit(root, parent, canvas->scaleFactor());
   }
-  Flush();
+}
+
+void CanvasRenderer::Draw() {
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  for (int i = 0; i < 2; ++i) {
+    programs_[i].Use();
+    glUniform2f(screenUniforms_[i], static_cast<float>(size_.x), static_cast<float>(size_.y));
+  }
+  int program = 0;
+  programs_[0].Use();
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  for (const Batch& batch : batches_) {
+    if (batch.program != program) programs_[batch.program].Use();
+    program = batch.program;
+    glBindTexture(GL_TEXTURE_2D, batch.texture);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.count * sizeof(Vertex)),
+                 vertices_.data() + batch.first, GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.count / 4 * 6), GL_UNSIGNED_SHORT,
+                   nullptr);
+    ++stats_.drawCalls;
+  }
   glBindVertexArray(0);
   glDisable(GL_BLEND);
 }
@@ -251,6 +164,21 @@ void CanvasRenderer::AddImage(const Image& image, const glm::mat4& toScreen, con
     }
   }
   AddQuad(toScreen, rect, color, static_cast<float>(image.shape()), whiteTexture_, false);
+  if (image.shape() == SpriteShape::Square && color.w >= 1.f) covers_ = covers_ || Covers();
+}
+
+bool CanvasRenderer::Covers() const {
+  const Vertex* corner = &vertices_[vertices_.size() - 4];
+  const glm::vec2 low = glm::min(glm::min(corner[0].position, corner[1].position),
+                                 glm::min(corner[2].position, corner[3].position));
+  const glm::vec2 high = glm::max(glm::max(corner[0].position, corner[1].position),
+                                  glm::max(corner[2].position, corner[3].position));
+  // Axis-aligned (two corners share each x) and over every pixel of the screen.
+  const bool straight = corner[0].position.x == corner[3].position.x &&
+                        corner[1].position.x == corner[2].position.x &&
+                        corner[0].position.y == corner[1].position.y;
+  return straight && low.x <= 0.f && low.y <= 0.f && high.x >= static_cast<float>(size_.x) &&
+         high.y >= static_cast<float>(size_.y);
 }
 
 void CanvasRenderer::AddText(const Text& text, const glm::mat4& toScreen, const Rect& rect,
@@ -277,13 +205,11 @@ void CanvasRenderer::AddQuad(const glm::mat4& toScreen, const Rect& rect, const 
                               mode == static_cast<float>(SpriteShape::Arrow)
                           ? 1
                           : 0;
-  if (texture != batchTexture_ || program != batchProgram_ ||
-      vertices_.size() + 4 > kMaxQuads * 4) {
-    Flush();
-    batchTexture_ = texture;
-    if (program != batchProgram_) programs_[program].Use();
-    batchProgram_ = program;
+  if (batches_.empty() || texture != batches_.back().texture ||
+      program != batches_.back().program || batches_.back().count + 4 > kMaxQuads * 4) {
+    batches_.push_back({program, texture, vertices_.size(), 0});
   }
+  batches_.back().count += 4;
   // Texture rows run from the top down; shapes are defined from the bottom up.
   const float v0 = flipV ? 1.f : 0.f;
   const float v1 = flipV ? 0.f : 1.f;
@@ -293,17 +219,6 @@ void CanvasRenderer::AddQuad(const glm::mat4& toScreen, const Rect& rect, const 
       {ToScreen(toScreen, rect.x + rect.width, rect.y + rect.height), {1.f, v1}, color, mode});
   vertices_.push_back({ToScreen(toScreen, rect.x, rect.y + rect.height), {0.f, v1}, color, mode});
   ++stats_.quads;
-}
-
-void CanvasRenderer::Flush() {
-  if (vertices_.empty()) return;
-  glBindTexture(GL_TEXTURE_2D, batchTexture_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
-               vertices_.data(), GL_STREAM_DRAW);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertices_.size() / 4 * 6), GL_UNSIGNED_SHORT,
-                 nullptr);
-  ++stats_.drawCalls;
-  vertices_.clear();
 }
 
 unsigned int CanvasRenderer::ImageTexture(const std::string& path) {
@@ -332,12 +247,12 @@ unsigned int CanvasRenderer::ImageTexture(const std::string& path) {
   glBindTexture(GL_TEXTURE_2D, texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, png.width, png.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               png.rgba.data());
+               png.rgba.get());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glBindTexture(GL_TEXTURE_2D, batchTexture_);
+  glBindTexture(GL_TEXTURE_2D, 0);
   return texture;
 }
 

@@ -37,8 +37,12 @@ class CanvasRenderer {
 
   // `text` may be null: texts are then left out (the renderer says so once).
   bool Init(GlslDialect dialect, TextCache* text, std::string& error);
-  // Into the bound target of `size` pixels.
-  void Draw(glm::ivec2 size);
+  // What the canvases show in a frame of `size` pixels, then drawn into the bound target.
+  void Collect(glm::ivec2 size);
+  void Draw();
+  // The collected frame has an opaque image over the whole screen: nothing under the canvases
+  // can be seen.
+  bool coversScreen() const { return covers_; }
   const Stats& stats() const { return stats_; }
 
  private:
@@ -48,6 +52,13 @@ class CanvasRenderer {
     glm::vec4 color;
     float mode;
   };
+  // Quads drawn with one program and one texture.
+  struct Batch {
+    int program;
+    unsigned int texture;
+    size_t first;  // vertex
+    size_t count;  // vertices
+  };
 
   void Visit(GameObject& object, const Rect& parentRect, float canvasScale);
   void AddImage(const Image& image, const glm::mat4& toScreen, const Rect& rect);
@@ -55,13 +66,12 @@ class CanvasRenderer {
   // The four corners (local units) into screen pixels, uv (0, 0) at the first.
   void AddQuad(const glm::mat4& toScreen, const Rect& rect, const glm::vec4& color, float mode,
                unsigned int texture, bool flipV);
-  void Flush();
+  bool Covers() const;
   unsigned int ImageTexture(const std::string& path);
 
   // Without and with the star and the arrow.
   ShaderProgram programs_[2];
   int screenUniforms_[2] = {-1, -1};
-  int batchProgram_ = 0;
   unsigned int vao_ = 0;
   unsigned int vertexBuffer_ = 0;
   unsigned int indexBuffer_ = 0;
@@ -69,7 +79,9 @@ class CanvasRenderer {
   TextCache* text_ = nullptr;
   std::vector<Canvas*> canvases_;
   std::vector<Vertex> vertices_;
-  unsigned int batchTexture_ = 0;
+  std::vector<Batch> batches_;
+  glm::ivec2 size_{0, 0};
+  bool covers_ = false;
   // Image sprites by asset path; 0 for one that could not be loaded (said once).
   std::map<std::string, unsigned int, std::less<>> images_;
   Stats stats_;

@@ -1,9 +1,9 @@
 #include "platform/render/GlBuffers.h"
 
-#include <epoxy/gl.h>
-
 #include <cstdint>
 #include <vector>
+
+#include "platform/render/Gl.h"
 
 namespace engine {
 

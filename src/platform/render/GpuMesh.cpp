@@ -1,9 +1,8 @@
 #include "platform/render/GpuMesh.h"
 
-#include <epoxy/gl.h>
-
 #include <cstdint>
 
+#include "platform/render/Gl.h"
 #include "platform/render/GlBuffers.h"
 
 namespace engine {

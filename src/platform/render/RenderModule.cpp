@@ -2,6 +2,7 @@
 
 #include "platform/objects/Engine.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace engine {
@@ -9,6 +10,7 @@ namespace engine {
 void InstallRender(Engine& engine) {
   engine.types().Register<Camera>();
   engine.types().Register<MeshRenderer>();
+  engine.types().Register<Light>();
 }
 
 }  // namespace engine

@@ -33,10 +33,11 @@ class RenderTarget {
   void Present(const Letterbox& box, glm::ivec2 drawable) const;
   // The resolved frame as RGBA rows, bottom row first.
   void ReadPixels(std::vector<uint8_t>& out) const;
+  // Frees the targets (while frames go straight to the window).
+  void Release();
 
  private:
   bool Build(glm::ivec2 size, int samples, std::string& error);
-  void Release();
 
   glm::ivec2 size_{0, 0};
   int samples_ = -1;

@@ -1,9 +1,8 @@
 #include "platform/render/Renderer.h"
 
-#include <epoxy/gl.h>
-
 #include "platform/objects/Application.h"
 #include "platform/objects/Engine.h"
+#include "platform/render/Gl.h"
 #include "platform/render/Letterbox.h"
 #include "platform/render/PngFile.h"
 #include "platform/render/TextCache.h"
@@ -33,24 +32,55 @@ void Renderer::Render() {
     engine.log().Warning("renderer: texts are not drawn: " + textError_);
     textWarned_ = true;
   }
-  const glm::ivec2 size(Screen::width(), Screen::height());
-  std::string error;
-  if (!target_.Ensure(size, settings_.samples, error)) {
-    if (!targetWarned_) engine.log().Error("renderer: " + error);
-    targetWarned_ = true;
-    return;
+  const glm::ivec2 size = glm::max(glm::ivec2(Screen::width(), Screen::height()), glm::ivec2(1));
+  if (!BindTarget(size)) return;
+  canvas_.Collect(size);
+  // Under a curtain over the whole screen (the loading screen) the scene is not drawn at all,
+  // which also spares the first frames the scene's shaders.
+  if (canvas_.coversScreen()) {
+    scene_.Skip();
+  } else {
+    scene_.Draw();
   }
-  targetWarned_ = false;
-  target_.Bind();
-  scene_.Draw();
-  canvas_.Draw(target_.size());
-  target_.Resolve();
+  canvas_.Draw();
+  if (direct_) {
+    if (keepFrames_) ReadBackBuffer(kept_);
+  } else {
+    target_.Resolve();
+  }
   if (text_) text_->EndFrame();
   stats_.scene = scene_.stats();
   stats_.canvas = canvas_.stats();
-  stats_.size = target_.size();
-  stats_.samples = target_.samples();
+  stats_.size = size;
+  stats_.samples = direct_ ? 0 : target_.samples();
   ++frames_;
+}
+
+bool Renderer::BindTarget(glm::ivec2 size) {
+  direct_ = settings_.samples <= 0 && size == backBuffer_;
+  if (direct_) {
+    target_.Release();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, size.x, size.y);
+    keptSize_ = size;
+    return true;
+  }
+  std::string error;
+  if (!target_.Ensure(size, settings_.samples, error)) {
+    if (!targetWarned_) Engine::current().log().Error("renderer: " + error);
+    targetWarned_ = true;
+    return false;
+  }
+  targetWarned_ = false;
+  target_.Bind();
+  return true;
+}
+
+void Renderer::ReadBackBuffer(std::vector<uint8_t>& rgba) const {
+  rgba.assign(static_cast<size_t>(keptSize_.x) * static_cast<size_t>(keptSize_.y) * 4, 0);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, keptSize_.x, keptSize_.y, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
 }
 
 void Renderer::Present(glm::ivec2 drawable) const {
@@ -61,12 +91,22 @@ void Renderer::Present(glm::ivec2 drawable) const {
     glClear(GL_COLOR_BUFFER_BIT);
     return;
   }
+  if (direct_) return;
   target_.Present(Letterbox::Fit(target_.size(), drawable), drawable);
 }
 
 void Renderer::ReadFrame(std::vector<uint8_t>& rgba, glm::ivec2& size) const {
-  size = target_.size();
-  target_.ReadPixels(rgba);
+  if (!direct_) {
+    size = target_.size();
+    target_.ReadPixels(rgba);
+    return;
+  }
+  size = keptSize_;
+  if (keepFrames_ && hasFrame()) {
+    rgba = kept_;
+  } else {
+    ReadBackBuffer(rgba);
+  }
 }
 
 bool Renderer::WriteScreenshot(const std::filesystem::path& file, std::string& error) const {

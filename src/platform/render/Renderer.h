@@ -16,9 +16,10 @@ namespace engine {
 
 class TextCache;
 
-// Draws each frame (step 11) into an off-screen target at the render resolution, the screen
-// size the game sets, which may differ from the window's: the scene, then the canvases.
-// Presenting scales that frame into the window. Needs a current GL context for its whole life.
+// Draws each frame (step 11) at the render resolution, the screen size the game sets: the
+// scene, then the canvases. When that size is the window's and no multisampling is asked for,
+// straight into the window's back buffer; otherwise into an off-screen target that presenting
+// scales into the window, letterboxed. Needs a current GL context for its whole life.
 class Renderer final : public EngineSystem {
  public:
   struct Settings {
@@ -42,18 +43,29 @@ class Renderer final : public EngineSystem {
   static std::unique_ptr<Renderer> Create(const Settings& settings, std::string& error);
   ~Renderer() override;
 
+  // The window's back buffer, `drawable` pixels, which frames of that size may be drawn into
+  // (a size of zero: never).
+  void set_backBuffer(glm::ivec2 drawable) { backBuffer_ = drawable; }
+  // Keeps a copy of each frame drawn into the back buffer, which showing it loses, so that
+  // it can still be read afterwards (for screenshots).
+  void set_keepFrames(bool keep) { keepFrames_ = keep; }
+  bool drawsToBackBuffer() const { return direct_; }
+
   void Render() override;
   // Shows the last frame in the default framebuffer of `drawable` pixels, letterboxed.
   void Present(glm::ivec2 drawable) const;
   bool hasFrame() const { return frames_ > 0; }
   // The last frame as a PNG; false with the reason when there is none or it cannot be written.
   bool WriteScreenshot(const std::filesystem::path& file, std::string& error) const;
-  // The last frame's RGBA rows, bottom row first.
+  // The last frame's RGBA rows, bottom row first. Of a frame drawn into the back buffer, only
+  // until it is shown unless frames are kept.
   void ReadFrame(std::vector<uint8_t>& rgba, glm::ivec2& size) const;
   const Stats& stats() const { return stats_; }
 
  private:
   Renderer() = default;
+  bool BindTarget(glm::ivec2 size);
+  void ReadBackBuffer(std::vector<uint8_t>& rgba) const;
 
   Settings settings_;
   std::unique_ptr<TextCache> text_;
@@ -61,6 +73,11 @@ class Renderer final : public EngineSystem {
   bool textWarned_ = false;
   bool targetWarned_ = false;
   RenderTarget target_;
+  glm::ivec2 backBuffer_{0, 0};
+  bool direct_ = false;
+  bool keepFrames_ = false;
+  glm::ivec2 keptSize_{0, 0};
+  std::vector<uint8_t> kept_;
   SceneRenderer scene_;
   CanvasRenderer canvas_;
   Stats stats_;

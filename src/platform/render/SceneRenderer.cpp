@@ -1,7 +1,5 @@
 #include "platform/render/SceneRenderer.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -14,8 +12,11 @@
 #include "platform/objects/Transform.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Gl.h"
 #include "platform/render/GlBuffers.h"
+#include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ShaderSources.h"
 
 namespace engine {
 namespace {
@@ -37,140 +38,6 @@ constexpr float kShadowAlpha = 0.42f;
 // Shadows fade as their caster rises, to this much at this height.
 constexpr float kShadowFadeHeight = 2.5f;
 constexpr float kShadowMinAlpha = 0.15f;
-
-const char* kSkyVertex = R"(
-out float vHeight;
-void main() {
-  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  vHeight = corner.y;
-  // At the far plane: drawn after the meshes, it shades only what they left uncovered.
-  gl_Position = vec4(corner * 2.0 - 1.0, 1.0, 1.0);
-}
-)";
-
-const char* kSkyFragment = R"(
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-in float vHeight;
-out vec4 fragColor;
-void main() {
-  fragColor = vec4(mix(uHorizon, uTop, smoothstep(0.25, 1.0, vHeight)), 1.0);
-}
-)";
-
-// Lit per vertex: flat faces (the floor, the walls) come out exactly as per pixel, round ones
-// smoothly enough at these sizes, and software GL shades a pixel for almost nothing. Every
-// term is constant on a flat face or linear in the position (the fog goes by depth, not
-// distance), so the two triangles of a big face never show their seam.
-const char* kLitVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in mat4 iModel;
-layout(location = 6) in mat3 iNormal;
-layout(location = 9) in vec4 iColor;
-layout(location = 10) in float iLit;
-uniform mat4 uViewProjection;
-uniform vec3 uLight;
-uniform vec3 uCamera;
-uniform vec3 uForward;
-uniform vec2 uFog;
-uniform vec3 uFogColor;
-out vec4 vColor;
-void main() {
-  vec4 world = iModel * vec4(aPosition, 1.0);
-  vec3 n = normalize(iNormal * aNormal);
-  float diffuse = max(dot(n, uLight), 0.0);
-  vec3 ambient = mix(vec3(0.5, 0.48, 0.47), vec3(0.6, 0.63, 0.68), 0.5 + 0.5 * n.y);
-  vec3 shaded = iColor.rgb * (ambient + vec3(1.0, 0.96, 0.88) * (0.45 * diffuse));
-  vec3 c = mix(iColor.rgb, shaded, iLit);
-  float depth = dot(world.xyz - uCamera, uForward);
-  float fog = clamp((depth - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-  vColor = vec4(mix(c, uFogColor, fog), iColor.a);
-  gl_Position = uViewProjection * world;
-}
-)";
-
-const char* kLitFragment = R"(
-in vec4 vColor;
-out vec4 fragColor;
-void main() {
-  fragColor = vColor;
-}
-)";
-
-const char* kBlobVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec4 iBlob;
-uniform mat4 uViewProjection;
-uniform float uFloor;
-out vec2 vLocal;
-out float vAlpha;
-void main() {
-  vLocal = aPosition.xy * 2.0;
-  vAlpha = iBlob.w;
-  vec3 world = vec3(iBlob.x + vLocal.x * iBlob.z, uFloor, iBlob.y + vLocal.y * iBlob.z);
-  gl_Position = uViewProjection * vec4(world, 1.0);
-}
-)";
-
-// Shadows gather in the target's alpha, the darkest one winning, so overlapping shadows of
-// one body never darken each other; a second pass darkens the colour by it.
-const char* kBlobFragment = R"(
-in vec2 vLocal;
-in float vAlpha;
-out vec4 fragColor;
-void main() {
-  float r = length(vLocal);
-  fragColor = vec4(0.0, 0.0, 0.0, vAlpha * (1.0 - smoothstep(0.3, 1.0, r)));
-}
-)";
-
-const char* kShadeVertex = R"(
-void main() {
-  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-const char* kShadeFragment = R"(
-out vec4 fragColor;
-void main() {
-  fragColor = vec4(0.05, 0.06, 0.12, 1.0);
-}
-)";
-
-const char* kParticleVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aSquare;
-uniform mat4 uViewProjection;
-out vec2 vUv;
-out vec4 vColor;
-out float vSquare;
-void main() {
-  vUv = aUv;
-  vColor = aColor;
-  vSquare = aSquare;
-  gl_Position = uViewProjection * vec4(aPosition, 1.0);
-}
-)";
-
-const char* kParticleFragment = R"(
-in vec2 vUv;
-in vec4 vColor;
-in float vSquare;
-out vec4 fragColor;
-void main() {
-  vec2 p = vUv - 0.5;
-  float d = vSquare > 0.5 ? max(abs(p.x), abs(p.y)) - 0.5 : length(p) - 0.5;
-  float w = max(length(vec2(dFdx(d), dFdy(d))), 1e-5);
-  float a = vColor.a * clamp(0.5 - d / w, 0.0, 1.0);
-  if (vSquare < 0.5) a *= 1.0 - smoothstep(0.15, 0.5, length(p)) * 0.6;
-  if (a <= 0.003) discard;
-  fragColor = vec4(vColor.rgb, a);
-}
-)";
 
 // Half the mesh's size along each local axis.
 glm::vec3 HalfExtents(PrimitiveMesh kind, float capsuleStraight) {
@@ -219,18 +86,15 @@ SceneRenderer::~SceneRenderer() {
 bool SceneRenderer::Init(GlslDialect dialect, std::string& error) {
   const struct {
     ShaderProgram* program;
-    const char* vertex;
-    const char* fragment;
-    const char* name;
+    const char* name;  // of its two .glsl files
   } programs[] = {
-      {&sky_, kSkyVertex, kSkyFragment, "sky"},
-      {&lit_, kLitVertex, kLitFragment, "mesh"},
-      {&blob_, kBlobVertex, kBlobFragment, "shadow"},
-      {&shade_, kShadeVertex, kShadeFragment, "shadow shade"},
-      {&particle_, kParticleVertex, kParticleFragment, "particle"},
+      {&sky_, "sky"},     {&lit_, "lit"},           {&blob_, "shadow"},
+      {&shade_, "shade"}, {&particle_, "particle"},
   };
   for (const auto& p : programs) {
-    if (!p.program->Build(dialect, p.vertex, p.fragment, error)) {
+    const std::string name(p.name);
+    if (!p.program->Build(dialect, ShaderSource(name + ".vert"), ShaderSource(name + ".frag"),
+                          error)) {
       error = std::string(p.name) + " " + error;
       return false;
     }
@@ -305,24 +169,19 @@ const GpuMesh& SceneRenderer::Mesh(PrimitiveMesh kind, float capsuleStraight, bo
   return *slot;
 }
 
-GameObject* SceneRenderer::FindLight() {
-  if (GameObject* light = light_.get()) return light;
+Light* SceneRenderer::FindLight() {
+  if (Light* light = light_.get(); light && light->isActiveAndEnabled()) return light;
   Engine& engine = Engine::current();
   const auto frame = static_cast<uint64_t>(engine.clock().frameCount());
-  // Looking costs a walk over the top of the scene; without a light, look again now and then.
+  // Looking costs a walk over the scene's components; without a light, look again now and then.
   if (lightSearchFrame_ != 0 && frame - lightSearchFrame_ < 60) return nullptr;
   lightSearchFrame_ = frame;
-  for (const auto& root : engine.scene().roots()) {
-    GameObject* found = root->name() == kLightName ? root.get() : root->Find(kLightName);
-    if (found) {
-      light_ = found;
-      return found;
-    }
-  }
-  return nullptr;
+  Light* found = engine.scene().FindObjectOfType<Light>();
+  light_ = found;
+  return found;
 }
 
-glm::vec3 SceneRenderer::LightDirection(const GameObject* light) {
+glm::vec3 SceneRenderer::LightDirection(const Light* light) {
   if (light) {
     const glm::vec3 forward = light->transform().forward();
     if (glm::length(forward) > 1e-6f && std::isfinite(forward.x)) return -glm::normalize(forward);
@@ -539,7 +398,7 @@ void SceneRenderer::Draw() {
   glDisable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
-  glClearDepth(1.0);
+  glClearDepthf(1.0f);
   glClearStencil(0);
   glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   Camera* camera = Camera::main();

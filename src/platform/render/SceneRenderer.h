@@ -14,7 +14,7 @@
 
 namespace engine {
 
-class GameObject;
+class Light;
 
 // Draws the 3D scene as the main camera sees it: a sky, the mesh renderers in lit or flat
 // colour under one directional light, soft shadows on the floor under the ones that cast them,
@@ -23,7 +23,6 @@ class SceneRenderer {
  public:
   // The floor the blob shadows lie on.
   static constexpr float kFloorY = 0.001f;
-  static constexpr const char* kLightName = "Directional Light";
 
   struct Stats {
     int drawCalls = 0;
@@ -41,11 +40,13 @@ class SceneRenderer {
   bool Init(GlslDialect dialect, std::string& error);
   // Into the bound target; the camera's aspect follows the screen size.
   void Draw();
+  // A frame in which nothing of the scene can be seen: no drawing, and stats of nothing.
+  void Skip() { stats_ = Stats{}; }
   const Stats& stats() const { return stats_; }
 
-  // Where the light comes from (unit length, pointing toward the light): from the light
-  // object's forward axis, or a default from above and behind the camera's left.
-  static glm::vec3 LightDirection(const GameObject* light);
+  // Where the light comes from (unit length, pointing toward the light): from the light's
+  // forward axis, or a default from above and behind the camera's left.
+  static glm::vec3 LightDirection(const Light* light);
 
  private:
   struct Instance {
@@ -77,7 +78,7 @@ class SceneRenderer {
   void DrawSky();
   void DrawBlobs(const glm::mat4& viewProjection);
   void DrawParticles(const glm::mat4& viewProjection);
-  GameObject* FindLight();
+  Light* FindLight();
 
   ShaderProgram sky_;
   ShaderProgram lit_;
@@ -109,7 +110,7 @@ class SceneRenderer {
   std::vector<Item> transparent_;
   std::vector<Blob> blobs_;
   std::vector<ParticleVertex> particleVertices_;
-  Ref<GameObject> light_;
+  Ref<Light> light_;
   uint64_t lightSearchFrame_ = 0;
   Stats stats_;
 };

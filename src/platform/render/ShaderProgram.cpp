@@ -1,8 +1,8 @@
 #include "platform/render/ShaderProgram.h"
 
-#include <epoxy/gl.h>
-
 #include <vector>
+
+#include "platform/render/Gl.h"
 
 namespace engine {
 namespace {

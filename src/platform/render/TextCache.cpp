@@ -2,10 +2,10 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 
+#include "platform/render/Gl.h"
 #include "platform/render/TextLayout.h"
 
 namespace engine {

@@ -1,10 +1,11 @@
 #include "platform/render/Window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cmath>
+
+#include "platform/render/Gl.h"
 
 namespace engine {
 namespace {
@@ -29,6 +30,31 @@ glm::ivec2 FitToDisplay(glm::ivec2 size) {
   return glm::max(glm::ivec2(static_cast<int>(std::floor(size.x * scale)),
                              static_cast<int>(std::floor(size.y * scale))),
                   glm::ivec2(1));
+}
+
+// The renderer can draw into the back buffer only when it is a plain RGBA8 frame with depth
+// and stencil, as its off-screen target is; otherwise every frame goes through that target.
+// A desktop back buffer able to take sRGB writes takes them plainly while they are off; an ES
+// one converts whenever it is sRGB, so that one is passed over.
+bool BackBufferDrawable(bool desktop) {
+  auto bits = [](GLenum attachment, GLenum what) {
+    GLint value = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, what, &value);
+    return value;
+  };
+  const GLenum colour = desktop ? GL_BACK_LEFT : GL_BACK;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (desktop) {
+    glDisable(GL_FRAMEBUFFER_SRGB);
+  } else if (bits(colour, GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING) != GL_LINEAR) {
+    return false;
+  }
+  return bits(colour, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE) == 8 &&
+         bits(colour, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE) == 8 &&
+         bits(colour, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE) == 8 &&
+         bits(colour, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE) == 8 &&
+         bits(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE) >= 24 &&
+         bits(GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE) >= 8;
 }
 
 }  // namespace
@@ -62,9 +88,14 @@ std::unique_ptr<Window> Window::Open(const Settings& settings, std::string& erro
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kind.major);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kind.minor);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // Everything is drawn off screen; the window only shows the finished frame.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    // Frames are drawn straight into the back buffer when they fit it: the shadows gather in
+    // its alpha, and the scene needs depth and stencil.
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     SDL_Window* window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
@@ -79,8 +110,8 @@ std::unique_ptr<Window> Window::Open(const Settings& settings, std::string& erro
       SDL_DestroyWindow(window);
       continue;
     }
-    const bool desktop = epoxy_is_desktop_gl();
-    const int version = epoxy_gl_version();
+    const bool desktop = GlIsDesktop();
+    const int version = GlVersion();
     if ((desktop && version < 33) || (!desktop && version < 30)) {
       reasons += std::string(reasons.empty() ? "" : "; ") + (desktop ? "OpenGL " : "OpenGL ES ") +
                  std::to_string(version / 10) + "." + std::to_string(version % 10) + " is too old";
@@ -95,6 +126,7 @@ std::unique_ptr<Window> Window::Open(const Settings& settings, std::string& erro
     out->description_ = std::string(desktop ? "OpenGL " : "OpenGL ES ") +
                         std::to_string(version / 10) + "." + std::to_string(version % 10) + " (" +
                         name + ")";
+    out->backBufferDrawable_ = BackBufferDrawable(desktop);
     for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"}) {
       if (name.find(software) != std::string::npos) out->software_ = true;
     }

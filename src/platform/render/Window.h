@@ -35,6 +35,8 @@ class Window {
   const std::string& description() const { return description_; }
   // Drawn by the CPU (llvmpipe and the like): every pixel costs, so spare them.
   bool softwareRenderer() const { return software_; }
+  // The back buffer is an RGBA8 frame with depth and stencil: the renderer may draw into it.
+  bool backBufferDrawable() const { return backBufferDrawable_; }
   uint32_t id() const;
   glm::ivec2 size() const;
   glm::ivec2 drawableSize() const;
@@ -56,6 +58,7 @@ class Window {
   GlslDialect dialect_;
   std::string description_;
   bool software_ = false;
+  bool backBufferDrawable_ = false;
   bool fullScreen_ = false;
   int neverSleep_ = -1;  // unknown until first set
 };

@@ -7,13 +7,13 @@
 
 namespace engine {
 
-std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
-    std::coroutine_handle<promise_type> h) noexcept {
-  std::coroutine_handle<> next = h.promise().continuation;
-  return next ? next : std::noop_coroutine();
+coro::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
+    coro::coroutine_handle<promise_type> h) noexcept {
+  coro::coroutine_handle<> next = h.promise().continuation;
+  return next ? next : coro::noop_coroutine();
 }
 
-std::coroutine_handle<> Routine::await_suspend(Handle outer) noexcept {
+coro::coroutine_handle<> Routine::await_suspend(Handle outer) noexcept {
   promise_type& inner = handle_.promise();
   inner.continuation = outer;
   inner.task = outer.promise().task;

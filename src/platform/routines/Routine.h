@@ -1,9 +1,10 @@
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <utility>
+
+#include "platform/routines/Coroutine.h"
 
 namespace engine {
 
@@ -15,23 +16,23 @@ struct RoutineTask;
 class Routine {
  public:
   struct promise_type {
-    std::coroutine_handle<> continuation;
+    coro::coroutine_handle<> continuation;
     RoutineTask* task = nullptr;
 
     Routine get_return_object() {
-      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+      return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
     }
-    std::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
       bool await_ready() noexcept { return false; }
-      std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+      coro::coroutine_handle<> await_suspend(coro::coroutine_handle<promise_type> h) noexcept;
       void await_resume() noexcept {}
     };
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { std::terminate(); }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle h) : handle_(h) {}
@@ -53,7 +54,7 @@ class Routine {
 
   // Awaiting a routine runs it nested: at once, up to its first wait.
   bool await_ready() const noexcept { return done(); }
-  std::coroutine_handle<> await_suspend(Handle outer) noexcept;
+  coro::coroutine_handle<> await_suspend(Handle outer) noexcept;
   void await_resume() const noexcept {}
 
  private:

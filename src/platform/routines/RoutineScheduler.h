@@ -1,9 +1,9 @@
 #pragma once
 
-#include <coroutine>
 #include <memory>
 #include <vector>
 
+#include "platform/routines/Coroutine.h"
 #include "platform/routines/OwnerKey.h"
 #include "platform/routines/Routine.h"
 
@@ -18,7 +18,7 @@ struct RoutineTask {
   RoutineScheduler* scheduler = nullptr;
   OwnerKey owner = 0;
   Routine root;
-  std::coroutine_handle<> leaf;
+  coro::coroutine_handle<> leaf;
   WaitKind wait = WaitKind::None;
   double until = 0;        // game or real seconds for the timed waits
   int64_t sinceFrame = 0;  // a wait never ends in the frame it began

@@ -167,6 +167,12 @@ TEST_F(TemplateTest, BadTemplatesFailWithFileAndJsonPath) {
       {R"({"transform": {"position": [0, 0, "x"]}})", "/transform/position/2: expected a number"},
       {R"([1, 2])", "Bad.json: /: expected an object"},
       {R"({"name": )", "Bad.json: not valid JSON"},
+      {R"({"components": [{"type": "Probe", "speed": 1e39}]})",
+       "/components/0/speed: expected a finite number that fits in a float"},
+      {R"({"transform": {"scale": [1, -1e39, 1]}})",
+       "/transform/scale/1: expected a finite number that fits in a float"},
+      {R"({"components": [{"type": "Probe", "count": 18446744073709551615}]})",
+       "/components/0/count: integer out of range"},
   };
   for (const Case& c : cases) {
     assets().ClearCache();
@@ -188,6 +194,50 @@ TEST_F(TemplateTest, LoopOfUseIsRefused) {
   Write("Prefabs/Self", R"({"components": [{"type": "Probe", "spawn": "@Prefabs/Self"}]})");
   EXPECT_FALSE(assets().LoadTemplate("Prefabs/Self", &error));
   EXPECT_NE(error.find("loop"), std::string::npos) << error;
+}
+
+// Each level uses the next one `wide` times, so the objects multiply with every level.
+TEST_F(TemplateTest, ATemplateBuildingTooManyObjectsIsRefused) {
+  struct Case {
+    const char* name;
+    int wide;
+    int levels;
+    bool components;
+    bool loads;
+  };
+  // 1 + 46 + 46^2 + 46^3 = 99,499 objects; with 47 it is 106,080. 17-wide over two levels is
+  // only 307 objects, but 400 components on each of its 289 leaves make 115,907 parts.
+  const Case cases[] = {
+      {"just under", 46, 3, false, true},
+      {"just over", 47, 3, false, false},
+      {"components count too", 17, 2, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    assets().ClearCache();
+    std::string probes;
+    if (c.components) {
+      probes = R"("components": [)";
+      for (int i = 0; i < 400; ++i) probes += std::string(i ? "," : "") + R"({"type": "Probe"})";
+      probes += "], ";
+    }
+    Write("Prefabs/Level" + std::to_string(c.levels), "{" + probes + R"("name": "Leaf"})");
+    for (int level = c.levels - 1; level >= 0; --level) {
+      std::string children;
+      for (int i = 0; i < c.wide; ++i) {
+        children += std::string(i ? ", " : "") + R"({"use": "Prefabs/Level)" +
+                    std::to_string(level + 1) + "\"}";
+      }
+      Write("Prefabs/Level" + std::to_string(level), R"({"children": [)" + children + "]}");
+    }
+    std::string error;
+    EXPECT_EQ(static_cast<bool>(assets().LoadTemplate("Prefabs/Level0", &error)), c.loads) << error;
+    if (!c.loads) {
+      EXPECT_NE(error.find("Level0.json"), std::string::npos) << error;
+      EXPECT_NE(error.find("more than 100000 objects and components"), std::string::npos) << error;
+    }
+    EXPECT_TRUE(ctx_->scene().roots().empty());
+  }
 }
 
 TEST_F(TemplateTest, DeeplyNestedJsonIsRefusedWithoutCrashing) {

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
@@ -36,6 +37,9 @@ TEST(AudioPause, WithoutADeviceOnlyTheFlagChanges) {
 
 // SDL's silent "dummy" driver stands in for a sound card, so the mixer runs for real.
 TEST(AudioPause, TheDeviceHoldsEverySoundAndCarriesOnFromThere) {
+  // SDL's clock starts again from 0 on its next use, as in a freshly started game: a pause
+  // in its first millisecond must hold as well as any other.
+  SDL_Quit();
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   EngineConfig config = TestContext::DefaultConfig();
   config.headless = false;

@@ -44,6 +44,43 @@ TEST(Transform, MovingAParentMovesCachedChildren) {
   ExpectNear(grandchild.position(), {0, 1, 5});
 }
 
+// Setting a world position lands it exactly there whatever lies above: a chain with no scale
+// (a plain rotation and translation), one scaled along one axis, and one whose scale goes after
+// the world matrix was read (which must not leave a stale inverse behind).
+TEST(Transform, WorldPositionsLandWhereSetUnderAnyParentChain) {
+  struct Case {
+    const char* name;
+    glm::vec3 scale;
+    glm::vec3 laterScale;
+  };
+  const Case cases[] = {
+      {"rigid", {1, 1, 1}, {1, 1, 1}},
+      {"scaled", {1, 3, 0.5f}, {1, 3, 0.5f}},
+      {"scaled after reading", {1, 1, 1}, {2, 0.5f, 4}},
+      {"scale taken away", {2, 2, 2}, {1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    TestContext ctx;
+    Transform& root = ctx.Create("root").transform();
+    Transform& arm = ctx.Create("arm", &root.gameObject()).transform();
+    Transform& hand = ctx.Create("hand", &arm.gameObject()).transform();
+    root.set_localPosition({1, 2, 3});
+    root.set_localEulerAngles({10, 70, -20});
+    arm.set_localPosition({0, 1, 0});
+    arm.set_localEulerAngles({45, 0, 30});
+    arm.set_localScale(c.scale);
+    hand.set_position({4, 5, 6});
+    ExpectNear(hand.position(), {4, 5, 6});
+    arm.set_localScale(c.laterScale);
+    for (const glm::vec3 target : {glm::vec3(-2, 0.5f, 7), glm::vec3(0.f)}) {
+      hand.set_position(target);
+      SCOPED_TRACE(c.name);
+      ExpectNear(hand.position(), target);
+      ExpectNear(arm.TransformPoint(arm.InverseTransformPoint(target)), target);
+    }
+  }
+}
+
 TEST(Transform, EulerAnglesRoundTripInZeroTo360) {
   struct Case {
     glm::vec3 in;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/objects/Log.h"
+#include "platform/persistence/KeptAside.h"
 #include "platform/persistence/PrefsStore.h"
 
 namespace engine {
@@ -282,14 +283,7 @@ TEST_F(PrefsStoreTest, BadFileIsMovedAsideAndStoreStartsEmpty) {
       {"[1, 2]", "not a JSON object (the top level is an array)"},
       {"7", "not a JSON object"},
       {"\"text\"", "not a JSON object"},
-      {"{\"good\": 1, \"a\": null}", "\"a\" is null"},
-      {"{\"a\": true}", "\"a\" is a boolean"},
-      {"{\"a\": [1]}", "\"a\" is an array"},
-      {"{\"a\": {\"b\": 1}}", "\"a\" is an object"},
-      {"{\"a\": 3000000000}", "does not fit in an integer"},
-      {"{\"a\": -3000000000}", "does not fit in an integer"},
-      {"{\"a\": 123456789012345678901234}", "does not fit in an integer"},
-      {"{\"a\": 1e39}", "does not fit in a float"},
+      {"{\"good\": 1, \"a\": [1, 2", "not valid JSON"},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -297,8 +291,9 @@ TEST_F(PrefsStoreTest, BadFileIsMovedAsideAndStoreStartsEmpty) {
     log_.Clear();
     data_ = root_ / ("case" + std::to_string(n++));
     fs::create_directories(data_);
-    fs::path aside = data_ / "prefs.json.corrupt";
-    WriteAll(aside, "an older corrupt file");
+    fs::path older = data_ / "prefs.json.corrupt";
+    fs::path aside = data_ / "prefs.json.corrupt.1";
+    WriteAll(older, "an older corrupt file");
     WriteAll(PrefsFile(), c.text);
 
     PrefsStore prefs(log_);
@@ -318,8 +313,74 @@ TEST_F(PrefsStoreTest, BadFileIsMovedAsideAndStoreStartsEmpty) {
     EXPECT_TRUE(reopened.Open(data_));
     EXPECT_EQ(reopened.GetInt("fresh"), 3);
     EXPECT_EQ(ReadAll(aside), c.text);
+    EXPECT_EQ(ReadAll(older), "an older corrupt file");
     EXPECT_EQ(Warnings(), 1);
   }
+}
+
+TEST_F(PrefsStoreTest, AnUnreadableValueDropsOnlyItsKeyAndTheFileIsCopiedAside) {
+  struct Case {
+    std::string text;
+    const char* dropped;
+  };
+  const Case cases[] = {
+      {R"({"good": 1, "a": null})", "\"a\" (null)"},
+      {R"({"a": true, "good": 1})", "\"a\" (a boolean)"},
+      {R"({"good": 1, "a": [1, [2, {"x": 3}]], "also": "kept"})", "\"a\" (an array)"},
+      {R"({"good": 1, "a": {"b": {"c": [], "d": null}}})", "\"a\" (an object)"},
+      {R"({"good": 1, "a": 3000000000})", "\"a\" (3000000000 does not fit in an integer)"},
+      {R"({"good": 1, "a": -3000000000})", "does not fit in an integer"},
+      {R"({"good": 1, "a": 123456789012345678901234})", "does not fit in an integer"},
+      {R"({"good": 1, "a": 1e39})", "\"a\" (1e39 does not fit in a float)"},
+      {R"({"a": 5, "good": 1, "a": false})", "\"a\" (a boolean)"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    log_.Clear();
+    data_ = root_ / ("case" + std::to_string(n++));
+    fs::create_directories(data_);
+    WriteAll(PrefsFile(), c.text);
+    const fs::path aside = data_ / "prefs.json.corrupt.1";
+
+    PrefsStore prefs(log_);
+    EXPECT_TRUE(prefs.Open(data_));
+    ASSERT_EQ(Warnings(), 1);
+    EXPECT_EQ(Warnings(c.dropped), 1) << log_.lines().back().text;
+    EXPECT_EQ(Warnings(PrefsFile().string()), 1);
+    EXPECT_EQ(Warnings(aside.string()), 1);
+    EXPECT_EQ(ReadAll(aside), c.text);
+    EXPECT_EQ(ReadAll(PrefsFile()), c.text) << "the file stays until the next save";
+    EXPECT_EQ(prefs.GetInt("good"), 1);
+    EXPECT_FALSE(prefs.HasKey("a"));
+
+    ASSERT_TRUE(prefs.Save());
+    PrefsStore reopened(log_);
+    EXPECT_TRUE(reopened.Open(data_));
+    EXPECT_EQ(reopened.GetInt("good"), 1);
+    EXPECT_EQ(Warnings(), 1);
+    EXPECT_EQ(ReadAll(aside), c.text);
+  }
+}
+
+TEST_F(PrefsStoreTest, EachBadFileIsKeptUnderANewNameAndTheNewestFewStay) {
+  fs::create_directories(data_);
+  WriteAll(data_ / "prefs.json.corrupt", "from an older game");
+  WriteAll(data_ / "prefs.json.corrupt.notes", "not a copy");
+  const int bad = KeptAside::kKept + 2;
+  for (int i = 1; i <= bad; ++i) {
+    WriteAll(PrefsFile(), "bad " + std::to_string(i));
+    PrefsStore prefs(log_);
+    EXPECT_FALSE(prefs.Open(data_));
+    EXPECT_EQ(Warnings("prefs.json.corrupt." + std::to_string(i) + "'"), 1) << i;
+  }
+  std::set<std::string> expected = {"prefs.json.corrupt.notes"};
+  for (int i = bad - KeptAside::kKept + 1; i <= bad; ++i) {
+    std::string name = "prefs.json.corrupt." + std::to_string(i);
+    expected.insert(name);
+    EXPECT_EQ(ReadAll(data_ / name), "bad " + std::to_string(i));
+  }
+  EXPECT_EQ(Entries(data_), expected);
 }
 
 TEST_F(PrefsStoreTest, OversizedFileIsMovedAsideWithoutBeingLoaded) {
@@ -346,10 +407,35 @@ TEST_F(PrefsStoreTest, OversizedFileIsMovedAsideWithoutBeingLoaded) {
       EXPECT_EQ(Warnings("too large"), 1);
       EXPECT_EQ(Warnings(PrefsFile().string()), 1);
       EXPECT_FALSE(fs::exists(PrefsFile()));
-      EXPECT_EQ(fs::file_size(data_ / "prefs.json.corrupt"), c.size);
+      EXPECT_EQ(fs::file_size(data_ / "prefs.json.corrupt.1"), c.size);
       EXPECT_TRUE(prefs.Save());
     }
   }
+}
+
+TEST_F(PrefsStoreTest, ASaveTooLargeToLoadKeepsTheOldFile) {
+  PrefsStore prefs(log_);
+  ASSERT_TRUE(prefs.Open(data_));
+  prefs.SetInt("level", 3);
+  ASSERT_TRUE(prefs.Save());
+  const std::string before = ReadAll(PrefsFile());
+
+  prefs.SetString("huge", std::string(PrefsStore::kMaxFileBytes, 'x'));
+  EXPECT_FALSE(prefs.Save());
+  EXPECT_FALSE(prefs.Save());
+  EXPECT_EQ(Warnings("progress cannot be saved"), 1);
+  EXPECT_EQ(Warnings("a load accepts"), 1);
+  EXPECT_EQ(ReadAll(PrefsFile()), before);
+  EXPECT_EQ(prefs.saveCount(), 1);
+  {
+    PrefsStore reopened(log_);
+    ASSERT_TRUE(reopened.Open(data_));
+    EXPECT_EQ(reopened.GetInt("level"), 3);
+  }
+
+  prefs.DeleteKey("huge");
+  EXPECT_TRUE(prefs.Save());
+  EXPECT_EQ(Warnings(), 1);
 }
 
 TEST_F(PrefsStoreTest, DirectoryInPlaceOfTheFile) {

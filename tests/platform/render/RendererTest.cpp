@@ -150,10 +150,13 @@ TEST_F(RendererTest, ACurtainAtFullAlphaCoversEverything) {
       ASSERT_TRUE(Near(frame.At(x, y), curtain)) << x << "," << y;
     }
   }
+  // Nothing under it is drawn at all.
+  EXPECT_EQ(renderer_->stats().scene.drawCalls, 0);
   // Half way through its fade the scene shows through.
   veil.color.w = 0.5f;
   frame = Draw();
   EXPECT_GT(frame.At(45, 80).x, 0.3f);
+  EXPECT_GT(renderer_->stats().scene.drawCalls, 0);
 }
 
 TEST_F(RendererTest, ChildrenDrawOverParentsLaterSiblingsAndHigherCanvasesOverEarlier) {
@@ -338,6 +341,63 @@ TEST_F(SceneRendererTest, ParticlesAreDrawnAsQuadsFacingTheCamera) {
   ASSERT_EQ(ps->particleCount(), 1);
   EXPECT_TRUE(Near(At(frame, {0, 1, 0}), {0, 1, 0, 1}, 0.05f));
   EXPECT_EQ(renderer_->stats().scene.particles, 1);
+}
+
+// A frame drawn straight into the window's back buffer is the one drawn off screen to the last
+// bit: flat and lit meshes, a shadow, a see-through quad, a particle, a canvas over them. A frame
+// of another size than the window goes off screen, to be scaled.
+TEST_F(SceneRendererTest, AFrameDrawnIntoTheWindowIsTheOneDrawnOffScreen) {
+  renderer_.reset();
+  window_.reset();
+  Window::Settings settings;
+  settings.size = {160, 160};
+  settings.hidden = true;
+  std::string error;
+  window_ = Window::Open(settings, error);
+  ASSERT_TRUE(window_) << error;
+  ASSERT_TRUE(window_->backBufferDrawable()) << window_->description();
+  ASSERT_EQ(window_->drawableSize(), glm::ivec2(160, 160));
+  Renderer::Settings render;
+  render.dialect = window_->dialect();
+  render.samples = 0;
+  render.fonts = Renderer::DefaultFonts("/nonexistent");
+  renderer_ = Renderer::Create(render, error);
+  ASSERT_TRUE(renderer_) << error;
+
+  TestContext& ctx = Stage();
+  Add("flat", {-0.8f, 1, 0}, {0.2f, 0.6f, 1.f, 1}, PrimitiveMesh::Box).lit = false;
+  Add("lit", {0.8f, 0.5f, 0}, {1, 0, 0, 1}, PrimitiveMesh::Sphere).castShadow = true;
+  Add("glass", {0, 1, -1}, {0, 0, 1, 0.5f}, PrimitiveMesh::Quad);
+  GameObject& sparks = ctx.Create("Sparks");
+  sparks.SetActive(false);
+  sparks.transform().set_localPosition({0, 1.5f, 0});
+  auto* ps = sparks.AddComponent<ParticleSystem>();
+  ps->rateOverTime = 0.f;
+  ps->startSpeed = 0.f;
+  ps->startSize = 0.4f;
+  ps->startLifetime = 10.f;
+  ps->startColor = ps->endColor = {0, 1, 0, 0.7f};
+  ps->bursts = {{0, 1}};
+  sparks.SetActive(true);
+  Canvas& canvas = PixelCanvas(ctx);
+  AddImage(ctx, canvas.gameObject(), {40, 120}, {50, 30}, {1, 1, 1, 0.6f}, "circle");
+  ctx.Frames(1);
+
+  auto draw = [&](glm::ivec2 backBuffer, bool direct) {
+    renderer_->set_backBuffer(backBuffer);
+    renderer_->Render();
+    EXPECT_EQ(renderer_->drawsToBackBuffer(), direct);
+    Frame frame;
+    renderer_->ReadFrame(frame.rgba, frame.size);
+    return frame;
+  };
+  const Frame offScreen = draw({0, 0}, false);
+  const Frame direct = draw(window_->drawableSize(), true);
+  ASSERT_EQ(direct.size, offScreen.size);
+  EXPECT_EQ(direct.rgba, offScreen.rgba);
+  EXPECT_EQ(renderer_->stats().scene.shadows, 1);
+  Screen::SetResolution(80, 80, true);
+  EXPECT_EQ(draw(window_->drawableSize(), false).size, glm::ivec2(80, 80));
 }
 
 TEST_F(RendererTest, TheFrameFollowsTheRenderResolution) {

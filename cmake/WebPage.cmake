@@ -1,0 +1,46 @@
+# The browser build: the game as posewall.js + posewall.wasm, its content packed in
+# posewall.data, and the page around it (web/), all in POSEWALL_WEB_OUT.
+set(POSEWALL_WEB_OUT "${CMAKE_BINARY_DIR}/page" CACHE PATH "Folder the page is written to")
+set(POSEWALL_WEB_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+    CACHE FILEPATH "The font packed with the content")
+set(out "${POSEWALL_WEB_OUT}")
+set(web "${CMAKE_CURRENT_SOURCE_DIR}/web")
+
+set_target_properties(posewall PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${out}" SUFFIX ".js")
+target_link_options(posewall PRIVATE
+  -sUSE_SDL=0 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=64MB -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -lidbfs.js
+  -sEXPORTED_FUNCTIONS=_main,_posewall_dump,_posewall_frames,_posewall_back,_posewall_time_frames
+  -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,addRunDependency,removeRunDependency
+  # SDL's audio and its callbacks call these library functions of Emscripten's.
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_SOURCE_DIR}/cmake/WebLibraryFunctions.json"
+  "--preload-file=${CMAKE_CURRENT_SOURCE_DIR}/assets@/assets"
+  "--preload-file=${POSEWALL_WEB_FONT}@/assets/Fonts/DejaVuSans-Bold.ttf"
+  --exclude-file=*.md)
+set_property(TARGET posewall APPEND PROPERTY LINK_DEPENDS ${POSEWALL_WEB_FONT}
+             ${CMAKE_CURRENT_SOURCE_DIR}/cmake/WebLibraryFunctions.json)
+
+# The page's own files, the icons drawn at the sizes a phone asks for, then the service worker,
+# which lists every file with a version taken from their contents.
+file(GLOB page_files CONFIGURE_DEPENDS ${web}/*.html ${web}/*.js ${web}/*.webmanifest ${web}/*.css)
+list(FILTER page_files EXCLUDE REGEX ".*/sw\\.js$")
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(icons)
+foreach(size 192 512)
+  set(icon "${CMAKE_BINARY_DIR}/icons/icon-${size}.png")
+  add_custom_command(OUTPUT ${icon}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tools/make_icon.py --size ${size}
+            --out ${icon}
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tools/make_icon.py VERBATIM)
+  list(APPEND icons ${icon})
+endforeach()
+add_custom_target(web_page ALL
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${out}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page_files} ${icons} ${out}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_CURRENT_SOURCE_DIR}/assets/Icons/posewall.png
+          ${out}/icon-64.png
+  COMMAND ${CMAKE_COMMAND} -DOUT=${out} -DTEMPLATE=${web}/sw.js
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/WebServiceWorker.cmake
+  DEPENDS posewall ${page_files} ${icons} ${web}/sw.js ${CMAKE_CURRENT_SOURCE_DIR}/cmake/WebServiceWorker.cmake
+  VERBATIM)

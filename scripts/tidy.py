@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""Runs clang-tidy over the game's sources and fails on any finding.
+
+A source whose preprocessed text, compile flags, tidy configuration and tidy version are all
+unchanged since a clean run is skipped: the result is remembered under the user's cache folder,
+so a rerun costs a preprocessing pass instead of a full analysis (about 8 s a file).
+
+usage: scripts/tidy.py BUILD_DIR [-j N]
+"""
+import argparse
+import concurrent.futures
+import hashlib
+import json
+import os
+import shlex
+import subprocess
+import sys
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+# g++'s own warning flags mean nothing to clang's front end.
+EXTRA_ARGS = ["--extra-arg=-Wno-unknown-warning-option"]
+
+
+def cache_dir():
+    base = os.environ.get("XDG_CACHE_HOME") or os.path.join(os.path.expanduser("~"), ".cache")
+    path = Path(base) / "posewall" / "tidy"
+    path.mkdir(parents=True, exist_ok=True)
+    return path
+
+
+def preprocess_command(entry):
+    args = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
+    out, skip = [], False
+    for arg in args:
+        if skip:
+            skip = False
+            continue
+        if arg == "-o":
+            skip = True
+            continue
+        if arg == "-c":
+            continue
+        out.append(arg)
+    return out + ["-E", "-P", "-o", "-"]
+
+
+def key_of(entry, prefix):
+    text = subprocess.run(preprocess_command(entry), cwd=entry["directory"],
+                          capture_output=True, check=True).stdout
+    digest = hashlib.sha256(prefix)
+    digest.update(entry.get("command", " ".join(entry.get("arguments", []))).encode())
+    digest.update(text)
+    return digest.hexdigest()
+
+
+def check(entry, build, prefix, cache):
+    source = entry["file"]
+    key = key_of(entry, prefix)
+    stamp = cache / key
+    if stamp.exists():
+        return source, True, ""
+    result = subprocess.run(["clang-tidy", "-p", str(build), "--quiet", *EXTRA_ARGS, source],
+                            cwd=entry["directory"], capture_output=True, text=True)
+    findings = [line for line in result.stdout.splitlines()
+                if (": warning:" in line or ": error:" in line)]
+    clean = result.returncode == 0 and not findings
+    if clean:
+        stamp.touch()
+    return source, clean, result.stdout
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build")
+    parser.add_argument("-j", type=int, default=os.cpu_count() or 2)
+    args = parser.parse_args()
+    build = Path(args.build).resolve()
+    entries = json.loads((build / "compile_commands.json").read_text())
+    src = str(ROOT / "src") + os.sep
+    entries = [e for e in entries if e["file"].startswith(src)]
+    if not entries:
+        sys.exit(f"tidy: no sources of src/ in {build}/compile_commands.json")
+
+    version = subprocess.run(["clang-tidy", "--version"], capture_output=True).stdout
+    prefix = version + (ROOT / ".clang-tidy").read_bytes()
+    cache = cache_dir()
+    failed = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=args.j) as pool:
+        jobs = [pool.submit(check, e, build, prefix, cache) for e in entries]
+        for job in concurrent.futures.as_completed(jobs):
+            source, clean, output = job.result()
+            if not clean:
+                failed.append(source)
+                print(output, end="")
+    if failed:
+        print(f"tidy: findings in {len(failed)} of {len(entries)} sources", file=sys.stderr)
+        sys.exit(1)
+    print(f"tidy: {len(entries)} sources clean")
+
+
+if __name__ == "__main__":
+    main()

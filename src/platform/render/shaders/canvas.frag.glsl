@@ -1,0 +1,84 @@
+// The distance functions of SpriteShape.cpp, in the rect's (u, v) units with the centre at 0;
+// the coverage ramp is one screen pixel wide whatever the rect's size, aspect or rotation. The
+// star and the arrow are only there with POLYGONS defined.
+uniform sampler2D uTexture;
+in vec2 vUv;
+in vec4 vColor;
+in float vMode;
+out vec4 fragColor;
+
+float box(vec2 p, vec2 extent) {
+  vec2 q = abs(p) - extent;
+  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0);
+}
+
+#ifdef POLYGONS
+const vec2 kStar[10] = vec2[10](
+    vec2(0.0, 0.5), vec2(-0.112257, 0.154508), vec2(-0.475528, 0.154508),
+    vec2(-0.181636, -0.059017), vec2(-0.293893, -0.404508), vec2(0.0, -0.190983),
+    vec2(0.293893, -0.404508), vec2(0.181636, -0.059017), vec2(0.475528, 0.154508),
+    vec2(0.112257, 0.154508));
+const vec2 kArrow[7] = vec2[7](
+    vec2(-0.2, -0.5), vec2(0.2, -0.5), vec2(0.2, 0.0), vec2(0.5, 0.0), vec2(0.0, 0.5),
+    vec2(-0.5, 0.0), vec2(-0.2, 0.0));
+
+float starDistance(vec2 p) {
+  float d = dot(p - kStar[0], p - kStar[0]);
+  float s = 1.0;
+  for (int i = 0, j = 9; i < 10; j = i, ++i) {
+    vec2 e = kStar[j] - kStar[i];
+    vec2 w = p - kStar[i];
+    vec2 b = w - e * clamp(dot(w, e) / dot(e, e), 0.0, 1.0);
+    d = min(d, dot(b, b));
+    bool c1 = p.y >= kStar[i].y;
+    bool c2 = p.y < kStar[j].y;
+    bool c3 = e.x * w.y > e.y * w.x;
+    if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
+  }
+  return s * sqrt(d);
+}
+
+float arrowDistance(vec2 p) {
+  float d = dot(p - kArrow[0], p - kArrow[0]);
+  float s = 1.0;
+  for (int i = 0, j = 6; i < 7; j = i, ++i) {
+    vec2 e = kArrow[j] - kArrow[i];
+    vec2 w = p - kArrow[i];
+    vec2 b = w - e * clamp(dot(w, e) / dot(e, e), 0.0, 1.0);
+    d = min(d, dot(b, b));
+    bool c1 = p.y >= kArrow[i].y;
+    bool c2 = p.y < kArrow[j].y;
+    bool c3 = e.x * w.y > e.y * w.x;
+    if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
+  }
+  return s * sqrt(d);
+}
+#endif
+
+float shapeDistance(int shape, vec2 p) {
+  if (shape == 1) return length(p) - 0.5;
+  if (shape == 2) return abs(length(p) - 0.4) - 0.1;
+  if (shape == 3) return box(p, vec2(0.3)) - 0.2;
+  if (shape == 4) return max(length(p) - 0.5, -(abs(length(p) - 0.38) - 0.02));
+#ifdef POLYGONS
+  if (shape == 5) return starDistance(p);
+  if (shape == 6) return arrowDistance(p);
+#endif
+  return box(p, vec2(0.5));
+}
+
+void main() {
+  int mode = int(vMode + 0.5);
+  vec4 c = vColor;
+  if (mode < 7) {
+    float d = shapeDistance(mode, vUv - 0.5);
+    float w = max(length(vec2(dFdx(d), dFdy(d))), 1e-6);
+    c.a *= clamp(0.5 - d / w, 0.0, 1.0);
+  } else if (mode == 7) {
+    c.a *= texture(uTexture, vUv).a;
+  } else {
+    c *= texture(uTexture, vUv);
+  }
+  if (c.a <= 0.0) discard;
+  fragColor = c;
+}

@@ -1,0 +1,239 @@
+// The browser build in headless Chromium, served from a local server: start-up, a stage played by
+// touch, the record kept across reloads and a closed tab, the back key, offline start, and bad or
+// missing storage. Run by scripts/web-test (node --test) with the build folder in POSEWALL_WEB_OUT.
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import path from "node:path";
+import { inflateSync } from "node:zlib";
+import { dump, launch, menuReady, openGame, root, serve, waitForDump } from "./browser.mjs";
+
+const out = process.env.POSEWALL_WEB_OUT || path.join(root, "build/web");
+let server;
+let browser;
+
+before(async () => {
+  server = await serve(out);
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  server?.stop();
+});
+
+// The stage-one script the desktop tests play, as touches on the canvas: screen pixels with the
+// origin bottom-left on a 1080x1920 screen, times in seconds since launch. Its last tap leaves
+// the win screen, which is where this test stops.
+function stageOneScript() {
+  const text = readFileSync(path.join(root, "tests/data/e2e/stage1_win.input"), "utf8");
+  return text.split("\n").filter((l) => l.trim() && !l.startsWith("#")).map((l) => {
+    const [t, kind, x, y] = l.trim().split(/\s+/);
+    return { t: Number(t), kind, u: Number(x) / 1080, v: Number(y) / 1920 };
+  }).filter((e) => e.t < 6);
+}
+
+async function canvasBox(page) {
+  return page.evaluate(() => {
+    const r = document.getElementById("canvas").getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height };
+  });
+}
+
+// Plays the events on the game's own clock, keeping their spacing, from the moment the menu
+// takes touches (the script's first touch comes right after that on the desktop too). Each
+// event waits for the frame it belongs to, however slowly the browser draws.
+async function playTouches(page, events, menuAt) {
+  const box = await canvasBox(page);
+  const shift = Math.max(0, menuAt.realTime + 0.05 - events[0].t);
+  for (const e of events) {
+    await page.waitForFunction((t) => JSON.parse(window.posewall.dump()).realTime >= t,
+                               { polling: "raf", timeout: 20000 }, e.t + shift);
+    const x = box.left + e.u * box.width;
+    const y = box.top + (1 - e.v) * box.height;
+    if (e.kind === "down") await page.touchscreen.touchStart(x, y);
+    else if (e.kind === "move") await page.touchscreen.touchMove(x, y);
+    else if (e.kind === "up") await page.touchscreen.touchEnd();
+  }
+}
+
+async function waitForMenu(page) {
+  const d = await waitForDump(page, menuReady, { timeout: 40000 });
+  return { wall: Date.now(), realTime: d.realTime, dump: d };
+}
+
+function level(d) {
+  return d.record ? d.record.level : 1;
+}
+
+// Distinct colours in a PNG screenshot (8-bit RGB or RGBA, as Chromium writes them).
+function distinctColours(png) {
+  let pos = 8;
+  let width = 0;
+  let channels = 4;
+  const idat = [];
+  while (pos < png.length) {
+    const length = png.readUInt32BE(pos);
+    const type = png.toString("ascii", pos + 4, pos + 8);
+    const body = png.subarray(pos + 8, pos + 8 + length);
+    if (type === "IHDR") {
+      width = body.readUInt32BE(0);
+      channels = body[9] === 6 ? 4 : 3;
+    } else if (type === "IDAT") {
+      idat.push(body);
+    }
+    pos += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const rows = raw.length / (stride + 1);
+  const prev = Buffer.alloc(stride);
+  const line = Buffer.alloc(stride);
+  const colours = new Set();
+  for (let row = 0; row < rows; ++row) {
+    const filter = raw[row * (stride + 1)];
+    const src = raw.subarray(row * (stride + 1) + 1, (row + 1) * (stride + 1));
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= channels ? line[i - channels] : 0;
+      const b = prev[i];
+      const c = i >= channels ? prev[i - channels] : 0;
+      let p = 0;
+      if (filter === 1) p = a;
+      else if (filter === 2) p = b;
+      else if (filter === 3) p = (a + b) >> 1;
+      else if (filter === 4) {
+        const pa = Math.abs(b - c);
+        const pb = Math.abs(a - c);
+        const pc = Math.abs(a + b - 2 * c);
+        p = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      line[i] = (src[i] + p) & 0xff;
+    }
+    for (let i = 0; i < stride; i += channels * 7) colours.add(line.readUIntBE(i, 3));
+    line.copy(prev);
+  }
+  return colours.size;
+}
+
+describe("the game in the browser", () => {
+  test("shows the loading screen, then a menu that takes touches, with no console error", async () => {
+    const errors = [];
+    const page = await openGame(browser, server.url, { errors });
+    const loading = await waitForDump(page, (d) => d && d.screens.Loading, { every: 10 });
+    assert.equal(loading.screens.MainMenu, false);
+    const { dump: menu } = await waitForMenu(page);
+    assert.deepEqual(menu.resolution, [540, 960]);
+    const play = menu.widgets.find((w) => w.path === "MainMenu/PlayButton" || w.text === "PLAY");
+    assert.ok(play, "a PLAY button in " + JSON.stringify(menu.widgets.map((w) => w.path)));
+    assert.ok(await page.evaluate(() => window.posewall.frames()) >= menu.frames);
+    const shot = await page.screenshot({ type: "png" });
+    assert.ok(distinctColours(Buffer.from(shot)) > 30, "the menu is drawn, not blank");
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("stage one played by touch is won, and the win outlasts closing the tab at once", async () => {
+    const errors = [];
+    const page = await openGame(browser, server.url, { errors });
+    const menuAt = await waitForMenu(page);
+    assert.equal(level(menuAt.dump), 1);
+    await playTouches(page, stageOneScript(), menuAt);
+    const won = await waitForDump(page, (d) => d && d.uiState === "WIN", { timeout: 30000, every: 20 });
+    assert.equal(won.game.stage, 1);
+    await page.close();
+
+    const again = await openGame(browser, server.url, { errors });
+    const reopened = await waitForMenu(again);
+    assert.equal(level(reopened.dump), 2, "the record after closing the tab");
+    await again.reload();
+    const reloaded = await waitForMenu(again);
+    assert.equal(level(reloaded.dump), 2, "the record after a reload");
+    assert.deepEqual(errors, []);
+    await again.close();
+  });
+
+  test("the back key and the back gesture on the menu open the leave dialog; YES stops the game",
+       async () => {
+    const page = await openGame(browser, server.url);
+    await waitForMenu(page);
+    await page.keyboard.press("Escape");
+    await waitForDump(page, (d) => d && d.screens.Leave);
+    await page.keyboard.press("Escape");
+    await waitForDump(page, (d) => d && !d.screens.Leave && d.screens.MainMenu);
+    await page.evaluate(() => history.back());
+    // The dialog grows in; its YES is pressed once it stands still.
+    const yesOf = (d) => d && d.screens.Leave && !d.screens.Raycast &&
+      d.widgets.find((w) => w.kind === "button" && /^Leave\//.test(w.path) && /YES/i.test(w.text || ""));
+    let last = "";
+    const leave = await waitForDump(page, (d) => {
+      const found = yesOf(d);
+      const same = found && found.interactable !== false && JSON.stringify(found.rect) === last;
+      last = found ? JSON.stringify(found.rect) : "";
+      return same;
+    }, { every: 150 });
+    const yes = yesOf(leave);
+    assert.ok(yes, "a YES button in " + JSON.stringify(leave.widgets.map((w) => w.path)));
+    const box = await canvasBox(page);
+    const x = box.left + (yes.rect[0] + yes.rect[2] / 2) / 540 * box.width;
+    const y = box.top + (1 - (yes.rect[1] + yes.rect[3] / 2) / 960) * box.height;
+    await page.touchscreen.tap(x, y);
+    await page.waitForSelector("#stopped:not([hidden])", { timeout: 10000 });
+    const frames = await page.evaluate(() => window.posewall.frames());
+    await new Promise((r) => setTimeout(r, 300));
+    assert.equal(await page.evaluate(() => window.posewall.frames()), frames, "no frames after YES");
+    await page.close();
+  });
+
+  test("after a first visit the game starts with the network off", async () => {
+    const page = await openGame(browser, server.url);
+    await waitForMenu(page);
+    await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      if (!navigator.serviceWorker.controller) {
+        await new Promise((r) => navigator.serviceWorker.addEventListener("controllerchange", r));
+      }
+    });
+    await page.setOfflineMode(true);
+    await page.reload();
+    await waitForMenu(page);
+    await page.setOfflineMode(false);
+    await page.close();
+  });
+
+  test("a stored record that is not valid is kept aside and the game starts", async () => {
+    const context = await browser.createBrowserContext();
+    const page = await openGame(context, server.url);
+    await waitForMenu(page);
+    const bad = '{"_data": "{\\"level\\": 3}", oops';
+    await page.evaluate((text) => new Promise((resolve, reject) => {
+      Module.FS.writeFile("/save/prefs.json", text);
+      Module.FS.syncfs(false, (e) => (e ? reject(e) : resolve()));
+    }), bad);
+    await page.reload();
+    const started = await waitForMenu(page);
+    assert.ok(started.dump.log.some((l) => /moved it to/.test(l.text)), JSON.stringify(started.dump.log));
+    assert.equal(level(started.dump), 1);
+    // Still there after another start: it reached the browser's storage.
+    await page.reload();
+    await waitForMenu(page);
+    const kept = await page.evaluate(() => Module.FS.readdir("/save")
+      .filter((f) => f.startsWith("prefs.json.") && !f.endsWith(".tmp"))
+      .map((f) => Module.FS.readFile("/save/" + f, { encoding: "utf8" })));
+    assert.ok(kept.includes(bad), "kept aside: " + JSON.stringify(kept));
+    await context.close();
+  });
+
+  test("with no storage the game plays on and says so once", async () => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.evaluateOnNewDocument(() => {
+      Object.defineProperty(window, "indexedDB", { value: undefined });
+    });
+    await page.setViewport({ width: 360, height: 640, deviceScaleFactor: 1.5, isMobile: true, hasTouch: true });
+    await page.goto(server.url);
+    await waitForMenu(page);
+    const notice = await page.$eval("#notice", (n) => ({ shown: n.dataset.shown, text: n.textContent }));
+    assert.equal(notice.shown, "1");
+    assert.match(notice.text, /not keeping your progress/);
+    await context.close();
+  });
+});

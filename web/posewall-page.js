@@ -1,0 +1,193 @@
+// The page around the game: the canvas's size, the saved record in the browser's storage, the
+// first touch that unlocks sound, the back gesture, and window.posewall for tests and tools.
+"use strict";
+
+(function () {
+  const DATA_DIR = "/save";
+  const PORTRAIT = 9 / 16;
+  const canvas = document.getElementById("canvas");
+  const notice = document.getElementById("notice");
+
+  // Fills the viewport in portrait; in landscape a portrait box in the middle, bars beside it.
+  function fitCanvas() {
+    const vw = window.innerWidth;
+    const vh = window.innerHeight;
+    const w = vw > vh ? Math.round(vh * PORTRAIT) : vw;
+    canvas.style.width = w + "px";
+    canvas.style.height = vh + "px";
+    canvas.style.left = Math.round((vw - w) / 2) + "px";
+    canvas.style.top = "0px";
+    return { w: w, h: vh };
+  }
+  const box = fitCanvas();
+  const ratio = window.devicePixelRatio || 1;
+  const screenSize = Math.round(box.w * ratio) + "x" + Math.round(box.h * ratio);
+  window.addEventListener("resize", fitCanvas);
+
+  function tellOnce(text) {
+    if (notice.dataset.shown) return;
+    notice.dataset.shown = "1";
+    notice.textContent = text;
+    notice.hidden = false;
+    setTimeout(() => { notice.hidden = true; }, 8000);
+  }
+  function storageFailed(what, error) {
+    console.warn("posewall: " + what + ": " + (error && error.message ? error.message : error));
+    tellOnce("This browser is not keeping your progress (" + what +
+             "). You can play on; progress made now may be lost.");
+  }
+
+  // The data folder is copied to IndexedDB after every save; a copy asked for while another is
+  // on its way follows it, so the last save always lands.
+  let persisting = false;
+  let persistAgain = false;
+  let storageUsable = true;
+  function persist() {
+    if (!storageUsable) return;
+    if (persisting) {
+      persistAgain = true;
+      return;
+    }
+    persisting = true;
+    Module.FS.syncfs(false, (error) => {
+      persisting = false;
+      if (error) storageFailed("saving failed", error);
+      if (persistAgain) {
+        persistAgain = false;
+        persist();
+      }
+    });
+  }
+
+  function mountStorage() {
+    const FS = Module.FS;
+    FS.mkdir(DATA_DIR);
+    try {
+      if (!window.indexedDB) throw new Error("no IndexedDB");
+      FS.mount(FS.filesystems.IDBFS, {}, DATA_DIR);
+    } catch (error) {
+      storageUsable = false;
+      storageFailed("no storage", error);
+      return;
+    }
+    Module.addRunDependency("posewall-storage");
+    FS.syncfs(true, (error) => {
+      if (error) {
+        storageUsable = false;
+        storageFailed("storage unavailable", error);
+      }
+      Module.removeRunDependency("posewall-storage");
+    });
+  }
+
+  const stopped = document.getElementById("stopped");
+  function gameStopped() {
+    audio.suspend();
+    canvas.style.opacity = "0.3";
+    stopped.hidden = false;
+  }
+
+  // Browsers start sound only after a gesture: the first touch, click or key resumes the audio
+  // context, which until then has not advanced, so the music starts from its beginning. A hidden
+  // tab pauses it, as a window losing focus does on the desktop.
+  const audio = {
+    unlocked: false,
+    context() { return Module.SDL2 && Module.SDL2.audioContext; },
+    unlock() {
+      const context = audio.context();
+      if (!context) return;
+      if (context.state === "suspended" && !document.hidden) context.resume();
+      audio.unlocked = true;
+    },
+    suspend() {
+      const context = audio.context();
+      if (context && context.state === "running") context.suspend();
+    },
+  };
+  document.addEventListener("visibilitychange", () => {
+    if (document.hidden) {
+      audio.suspend();
+      persist();
+    } else if (audio.unlocked && stopped.hidden) {
+      audio.unlock();
+    }
+  });
+  window.addEventListener("pagehide", persist);
+
+  // The phone's back gesture walks back through history: the page keeps one entry of its own
+  // on top and turns each step back into the game's back key.
+  function guardHistory() {
+    if (!history.state || !history.state.posewall) history.pushState({ posewall: true }, "");
+  }
+  window.addEventListener("popstate", () => {
+    guardHistory();
+    if (Module._posewall_back) Module._posewall_back();
+  });
+
+  let firstGesture = true;
+  function onGesture() {
+    audio.unlock();
+    if (!firstGesture) return;
+    firstGesture = false;
+    guardHistory();
+    const standalone = window.matchMedia && window.matchMedia("(display-mode: standalone)").matches;
+    const root = document.documentElement;
+    if (!standalone && root.requestFullscreen && !document.fullscreenElement) {
+      root.requestFullscreen({ navigationUI: "hide" }).catch(() => {});
+    }
+    if (screen.orientation && screen.orientation.lock) {
+      screen.orientation.lock("portrait").catch(() => {});
+    }
+  }
+  for (const type of ["touchend", "mouseup", "keydown"]) {
+    window.addEventListener(type, onGesture, { capture: true, passive: true });
+  }
+  for (const type of ["contextmenu", "selectstart", "gesturestart", "dblclick"]) {
+    document.addEventListener(type, (e) => e.preventDefault());
+  }
+  document.addEventListener("touchmove", (e) => e.preventDefault(), { passive: false });
+
+  // The benchmark's page (?bench=N): stage N headless, as the desktop benchmark runs it, with a
+  // record of its own in memory and a tap on PLAY.
+  const bench = Number(new URLSearchParams(location.search).get("bench")) || 0;
+  function benchRecord() {
+    Module.FS.mkdir("/bench");
+    Module.FS.writeFile("/bench/prefs.json", JSON.stringify({ _data: JSON.stringify({ level: bench }) }));
+    Module.FS.writeFile("/bench/play.input", "3 tap 540 420\n");
+  }
+
+  window.Module = {
+    canvas: canvas,
+    arguments: bench
+      ? ["--headless", "--data-dir", "/bench", "--assets", "/assets", "--input", "/bench/play.input",
+         "--seed", "3", "--log-level", "error"]
+      : ["--data-dir", DATA_DIR, "--assets", "/assets", "--size", screenSize],
+    preRun: [bench ? benchRecord : mountStorage],
+    print: (text) => console.log(text),
+    // The game's warnings are for the log, not errors of the page.
+    printErr: (text) => (text.startsWith("[error]") ? console.error(text) : console.warn(text)),
+    posewallPage: { persist: persist, stopped: gameStopped },
+  };
+  guardHistory();
+
+  window.posewall = {
+    // The same JSON text that --dump writes on the desktop.
+    dump() {
+      return Module._posewall_dump ? Module.UTF8ToString(Module._posewall_dump()) : null;
+    },
+    frames() {
+      return Module._posewall_frames ? Module._posewall_frames() : 0;
+    },
+    timeFrames(n) {
+      return Module._posewall_time_frames(n);
+    },
+  };
+
+  if ("serviceWorker" in navigator && window.isSecureContext) {
+    window.addEventListener("load", () => {
+      navigator.serviceWorker.register("sw.js").catch((error) => {
+        console.warn("posewall: no offline copy: " + error.message);
+      });
+    });
+  }
+})();
