@@ -13,8 +13,8 @@
 
 #include "app/Dump.h"
 #include "app/GameTypes.h"
-#include "platform/all/EngineModules.h"
 #include "core/GameManager.h"
+#include "platform/all/EngineModules.h"
 #if defined(__EMSCRIPTEN__)
 #include "app/WebDriver.h"
 #endif

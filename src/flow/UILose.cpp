@@ -1,7 +1,5 @@
 #include "flow/UILose.h"
 
-#include "platform/assets/FieldCodec.h"
-
 #include <string>
 
 #include "core/GameManager.h"
@@ -10,6 +8,7 @@
 #include "flow/CoinFlyIn.h"
 #include "flow/UIManager.h"
 #include "platform/animation/Animator.h"
+#include "platform/assets/FieldCodec.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"

@@ -1,13 +1,12 @@
 #include "flow/UIMenu.h"
 
-#include "platform/assets/FieldCodec.h"
-
 #include <string>
 
 #include "core/GameManager.h"
 #include "flow/ButtonFeedback.h"
 #include "flow/UIManager.h"
 #include "platform/animation/Animator.h"
+#include "platform/assets/FieldCodec.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "presentation/AudioManager.h"

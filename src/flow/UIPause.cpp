@@ -1,7 +1,5 @@
 #include "flow/UIPause.h"
 
-#include "platform/assets/FieldCodec.h"
-
 #include <iterator>
 
 #include "core/GameManager.h"
@@ -11,6 +9,7 @@
 #include "flow/UISettings.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/Tweens.h"
+#include "platform/assets/FieldCodec.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Time.h"
