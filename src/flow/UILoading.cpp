@@ -4,6 +4,7 @@
 
 #include "platform/animation/Animator.h"
 #include "platform/animation/Tweens.h"
+#include "platform/assets/FieldCodec.h"
 #include "platform/objects/GameObject.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"

@@ -6,6 +6,7 @@
 #include "core/LevelController.h"
 #include "gameplay/StageMovement.h"
 #include "gameplay/WallMovement.h"
+#include "platform/assets/FieldCodec.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Transform.h"
 #include "platform/physics/Rigidbody.h"

@@ -2,6 +2,7 @@
 
 #include "core/GameManager.h"
 #include "gameplay/EffectSound.h"
+#include "platform/assets/FieldCodec.h"
 #include "platform/objects/Transform.h"
 #include "platform/physics/Collider.h"
 #include "presentation/ParticleManager.h"

@@ -27,7 +27,7 @@ class ContentTest : public ::testing::Test {
   // Loads the template at `path` and makes it in the scene; a fatal failure when it cannot.
   void Spawn(const std::string& path, engine::GameObject*& made) {
     std::string error;
-    auto tpl = ctx_.engine().assets().LoadTemplate(path, &error);
+    auto tpl = ctx_.engine().Get<engine::AssetStore>().LoadTemplate(path, &error);
     ASSERT_TRUE(tpl) << error;
     made = engine::Instantiate(*tpl);
     ASSERT_NE(made, nullptr) << path;
@@ -37,7 +37,9 @@ class ContentTest : public ::testing::Test {
 
 TEST_F(ContentTest, TheHeroTemplateLoads) {
   std::string error;
-  EXPECT_TRUE(ctx_.engine().assets().LoadTemplate("Prefabs/Characters/Hero", &error)) << error;
+  EXPECT_TRUE(
+      ctx_.engine().Get<engine::AssetStore>().LoadTemplate("Prefabs/Characters/Hero", &error))
+      << error;
 }
 
 TEST_F(ContentTest, EveryStageLoadsWithAShadowPerCharacter) {

@@ -5,6 +5,7 @@
 
 #include "platform/animation/AnimationProperties.h"
 #include "platform/animation/AnimationSystem.h"
+#include "platform/assets/FieldCodec.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/MessageTarget.h"
@@ -203,6 +204,12 @@ void Animator::WarnOnce(const std::string& key, const std::string& text) {
   if (std::find(warned_.begin(), warned_.end(), key) != warned_.end()) return;
   warned_.push_back(key);
   Engine::current().log().Warning(text);
+}
+
+void Animator::Reflect(FieldList<Animator>& f) {
+  f.Field("states", &Animator::states)
+      .Field("defaultState", &Animator::defaultState)
+      .Field("unscaledTime", &Animator::unscaledTime);
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/assets/AssetStore.h"
+#include "platform/assets/FieldCodec.h"
 #include "platform/assets/ReadContext.h"
 #include "platform/assets/Template.h"
 #include "platform/objects/Component.h"

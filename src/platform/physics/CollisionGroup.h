@@ -16,6 +16,8 @@ class PhysicsWorld;
 // bodies or groups are enabled or disabled.
 class CollisionGroup : public Component {
  public:
+  static constexpr const char* kTypeName = "CollisionGroup";
+
   ~CollisionGroup() override;
 
   void OnEnable() override;
