@@ -16,6 +16,7 @@ struct ChronosState {
 // holder object made on first use. A pending action cannot be cancelled.
 class Chronos : public engine::Component {
  public:
+  static constexpr const char* kTypeName = "Chronos";
   using Action = std::function<void()>;
 
   static void WaitOnSecond(Action act, float delay);

@@ -13,6 +13,7 @@ class StageMovement;
 // assembly (LevelAssembly::Init) found and wired them once the stage was built.
 class LevelController : public engine::Component {
  public:
+  static constexpr const char* kTypeName = "LevelController";
   std::vector<engine::Ref<PlayerMovement>> playerMovements;
   std::vector<engine::Ref<PlayerShadow>> playerShadows;
   engine::Ref<StageMovement> stageMovement;

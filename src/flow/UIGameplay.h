@@ -20,6 +20,7 @@ class Text;
 // hit markers where a wall met the body.
 class UIGameplay : public engine::Component, public GameplayHud {
  public:
+  static constexpr const char* kTypeName = "UIGameplay";
   static constexpr int kSlotsPerPlayer = 10;
   static constexpr float kReadyDelay = 2.f;
   static constexpr float kGrowSeconds = 0.3f;

@@ -15,6 +15,7 @@ class Button;
 // The leave dialog over the menu: cancel closes it, confirm quits the game.
 class UILeave : public engine::Component, public engine::MessageTarget {
  public:
+  static constexpr const char* kTypeName = "UILeave";
   engine::Ref<engine::Button> cancel;
   engine::Ref<engine::Button> confirm;
 

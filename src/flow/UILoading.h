@@ -15,6 +15,7 @@ class Text;
 // start-up sequence advances; it closes with its "Close" animation.
 class UILoading : public engine::Component {
  public:
+  static constexpr const char* kTypeName = "UILoading";
   engine::Ref<engine::Text> loading;
   engine::Ref<engine::Slider> loadingBar;
 

@@ -18,6 +18,7 @@ class Text;
 // coin fly-in of the win screen, but nothing gives it an amount, so it never starts.
 class UILose : public engine::Component {
  public:
+  static constexpr const char* kTypeName = "UILose";
   engine::Ref<engine::Text> reward;
   engine::Ref<engine::Text> playerCoin;
   engine::Ref<engine::Button> cont;

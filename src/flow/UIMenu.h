@@ -13,6 +13,7 @@ class Text;
 // The main menu: the saved money, play and settings.
 class UIMenu : public engine::Component {
  public:
+  static constexpr const char* kTypeName = "UIMenu";
   engine::Ref<engine::Text> money;
   engine::Ref<engine::Text> level;
   engine::Ref<engine::Button> settings;

@@ -22,6 +22,7 @@ class Toggle;
 // shows it, calls Init once and EnableUI on every opening.
 class UIPause : public engine::Component {
  public:
+  static constexpr const char* kTypeName = "UIPause";
   struct ToggleData {
     std::string name;
     engine::Ref<engine::RectTransform> handle;

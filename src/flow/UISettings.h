@@ -18,6 +18,7 @@ class Toggle;
 // (position 1) and accept. Init applies the saved settings through the switches at start-up.
 class UISettings : public engine::Component {
  public:
+  static constexpr const char* kTypeName = "UISettings";
   struct ToggleData {
     std::string name;
     engine::Ref<engine::Image> backgroundOn;

@@ -14,6 +14,7 @@ class Image;
 // behind it and fades out again, all on real time.
 class UITransition : public engine::Component {
  public:
+  static constexpr const char* kTypeName = "UITransition";
   engine::Ref<engine::Image> background;
 
   // Starters on the curtain itself; the screen controller starts the routines directly.

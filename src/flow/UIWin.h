@@ -18,6 +18,7 @@ class Text;
 // counter and then continues by itself.
 class UIWin : public engine::Component {
  public:
+  static constexpr const char* kTypeName = "UIWin";
   engine::Ref<engine::Text> playerCoin;
   engine::Ref<engine::Button> watchAds;
   engine::Ref<engine::Button> cont;

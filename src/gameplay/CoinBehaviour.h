@@ -6,6 +6,7 @@
 // A spinning coin that bursts when a character's body touches it. It pays nothing.
 class CoinBehaviour : public engine::Component {
  public:
+  static constexpr const char* kTypeName = "CoinBehaviour";
   static constexpr const char* kPlayerTag = "Player";
 
   bool isRotate = false;

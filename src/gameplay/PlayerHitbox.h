@@ -7,6 +7,7 @@ class PlayerMovement;
 // A volume of a figure's body: a solid wall part touching it knocks that figure down.
 class PlayerHitbox : public engine::Component {
  public:
+  static constexpr const char* kTypeName = "PlayerHitbox";
   static constexpr const char* kWallTag = "Wall";
 
   void OnCollisionEnter(const engine::Collision& collision) override;

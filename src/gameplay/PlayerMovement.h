@@ -18,6 +18,7 @@ class PointMovement;
 // the pose, falls as a ragdoll when a wall knocks it down and celebrates a won level.
 class PlayerMovement : public engine::Component {
  public:
+  static constexpr const char* kTypeName = "PlayerMovement";
   // Points 4 to 7 (elbows and knees) are never offered to the player.
   static constexpr int kFirstHiddenPoint = 4;
   static constexpr int kLastHiddenPoint = 7;

@@ -11,6 +11,7 @@ class PlayerMovement;
 // A flat copy of a character's pose hung just in front of the current wall.
 class PlayerShadow : public engine::Component {
  public:
+  static constexpr const char* kTypeName = "PlayerShadow";
   // Closer to the character than this, the wall is about to arrive and the shadow goes.
   static constexpr float kHideAtZ = 2.f;
 

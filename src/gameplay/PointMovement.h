@@ -20,6 +20,7 @@ class PlayerShadow;
 // onto its bone.
 class PointMovement : public engine::Component {
  public:
+  static constexpr const char* kTypeName = "PointMovement";
   static constexpr float kLowestBody = -0.8f;
   // The body root held below this counts as held low (the feet spread).
   static constexpr float kLowBody = 0.15f;

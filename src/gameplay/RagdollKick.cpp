@@ -38,3 +38,10 @@ void RagdollKick::Start() {
     body->set_angularVelocity(spin);
   }
 }
+
+void RagdollKick::Reflect(engine::FieldList<RagdollKick>& f) {
+  f.Field("minSpeed", &RagdollKick::minSpeed)
+      .Field("maxSpeed", &RagdollKick::maxSpeed)
+      .Field("lift", &RagdollKick::lift)
+      .Field("tumble", &RagdollKick::tumble);
+}

@@ -9,6 +9,7 @@
 // figure is thrown back by the wall instead of crumpling where it stood.
 class RagdollKick : public engine::Component {
  public:
+  static constexpr const char* kTypeName = "RagdollKick";
   // Speeds in metres per second: at least `minSpeed` along the wall's way, at most `maxSpeed`,
   // plus `lift` upward; `tumble` degrees per second tipping the figure over backward.
   float minSpeed = 1.4f;
@@ -18,12 +19,7 @@ class RagdollKick : public engine::Component {
 
   void Start() override;
 
-  static void Reflect(engine::FieldList<RagdollKick>& f) {
-    f.Field("minSpeed", &RagdollKick::minSpeed)
-        .Field("maxSpeed", &RagdollKick::maxSpeed)
-        .Field("lift", &RagdollKick::lift)
-        .Field("tumble", &RagdollKick::tumble);
-  }
+  static void Reflect(engine::FieldList<RagdollKick>& f);
 
   // The current wall's velocity, or none when no wall is coming.
   static glm::vec3 WallVelocity();

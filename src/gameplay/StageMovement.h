@@ -13,6 +13,7 @@ class WallMovement;
 // wall's pose when it reaches the check line.
 class StageMovement : public engine::Component {
  public:
+  static constexpr const char* kTypeName = "StageMovement";
   float wallSpeed = 0;
   float wallBoostSpeed = 0;
   int32_t currentWall = 0;

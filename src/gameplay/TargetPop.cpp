@@ -17,3 +17,7 @@ void TargetPop::OnTriggerEnter(engine::Collider& other) {
   }
   PlayEffectSound(sound);
 }
+
+void TargetPop::Reflect(engine::FieldList<TargetPop>& f) {
+  f.Field("effect", &TargetPop::effect).Field("sound", &TargetPop::sound);
+}

@@ -11,6 +11,7 @@
 // the target goes.
 class TargetPop : public engine::Component {
  public:
+  static constexpr const char* kTypeName = "TargetPop";
   static constexpr const char* kPlayerTag = "Player";
 
   // The particle effect's name (a template under Prefabs/VFX) and the sound.
@@ -19,9 +20,7 @@ class TargetPop : public engine::Component {
 
   void OnTriggerEnter(engine::Collider& other) override;
 
-  static void Reflect(engine::FieldList<TargetPop>& f) {
-    f.Field("effect", &TargetPop::effect).Field("sound", &TargetPop::sound);
-  }
+  static void Reflect(engine::FieldList<TargetPop>& f);
 
  private:
   bool popped_ = false;

@@ -12,6 +12,7 @@ class PointMovement;
 // A screen handle that drives a drag point through the UI's own pointer events.
 class UIPointMovement : public engine::PointerHandler {
  public:
+  static constexpr const char* kTypeName = "UIPointMovement";
   engine::Ref<PointMovement> point;
   engine::Ref<engine::RectTransform> rectTransform;
 

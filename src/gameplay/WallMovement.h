@@ -7,6 +7,7 @@
 // check line.
 class WallMovement : public engine::Component {
  public:
+  static constexpr const char* kTypeName = "WallMovement";
   static constexpr const char* kCheckTag = "WallCheck";
 
   float wallSpeed = 0;

@@ -19,3 +19,7 @@ void WallPass::OnTriggerEnter(engine::Collider& other) {
   }
   PlayEffectSound(sound);
 }
+
+void WallPass::Reflect(engine::FieldList<WallPass>& f) {
+  f.Field("effect", &WallPass::effect).Field("sound", &WallPass::sound);
+}

@@ -11,6 +11,7 @@
 // a whoosh. A wall that lost the game goes without.
 class WallPass : public engine::Component {
  public:
+  static constexpr const char* kTypeName = "WallPass";
   static constexpr const char* kCheckTag = "WallCheck";
 
   std::string effect = "WallPass";
@@ -18,7 +19,5 @@ class WallPass : public engine::Component {
 
   void OnTriggerEnter(engine::Collider& other) override;
 
-  static void Reflect(engine::FieldList<WallPass>& f) {
-    f.Field("effect", &WallPass::effect).Field("sound", &WallPass::sound);
-  }
+  static void Reflect(engine::FieldList<WallPass>& f);
 };

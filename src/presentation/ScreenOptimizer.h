@@ -13,6 +13,7 @@
 // labels are optional diagnostics.
 class ScreenOptimizer : public engine::Component {
  public:
+  static constexpr const char* kTypeName = "ScreenOptimizer";
   static constexpr float kTargetFps = 30.f;
   static constexpr float kMinScale = 0.4f;
   static constexpr float kCheckSeconds = 3.f;

@@ -6,14 +6,17 @@
 #include <vector>
 
 #include "TestContext.h"
+#include "core/CoreTypes.h"
 #include "core/GameManager.h"
 #include "core/LevelController.h"
+#include "flow/FlowTypes.h"
 #include "flow/GameFlow.h"
 #include "flow/UIGameplay.h"
 #include "flow/UILose.h"
 #include "flow/UIManager.h"
 #include "flow/UIWin.h"
 #include "gameplay/CoinBehaviour.h"
+#include "gameplay/GameplayTypes.h"
 #include "gameplay/PlayerHitbox.h"
 #include "gameplay/PlayerMovement.h"
 #include "gameplay/PlayerShadow.h"
@@ -39,6 +42,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "presentation/AudioManager.h"
+#include "presentation/PresentationTypes.h"
 
 namespace gameplay_testing {
 
@@ -115,21 +119,10 @@ class GameplayWorld {
   }
 
   static void RegisterTypes(engine::TypeRegistry& types) {
-    types.Register<CoinBehaviour>("CoinBehaviour");
-    types.Register<GameManager>("GameManager");
-    types.Register<LevelController>("LevelController");
-    types.Register<PlayerHitbox>("PlayerHitbox");
-    types.Register<PlayerMovement>("PlayerMovement");
-    types.Register<PlayerShadow>("PlayerShadow");
-    types.Register<PointMovement>("PointMovement");
-    types.Register<RagdollKick>("RagdollKick");
-    types.Register<StageMovement>("StageMovement");
-    types.Register<TargetPop>("TargetPop");
-    types.Register<UIGameplay>("UIGameplay");
-    types.Register<UIPointMovement>("UIPointMovement");
-    types.Register<WallHitbox>("WallHitbox");
-    types.Register<WallMovement>("WallMovement");
-    types.Register<WallPass>("WallPass");
+    RegisterCoreTypes(types);
+    RegisterPresentationTypes(types);
+    RegisterGameplayTypes(types);
+    RegisterFlowTypes(types);
   }
 
   // Loads the stage of `level` the way the game does and lets the loading routine finish.

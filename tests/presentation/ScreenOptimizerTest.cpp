@@ -13,6 +13,7 @@
 #include "platform/objects/Application.h"
 #include "platform/objects/Time.h"
 #include "platform/ui/Text.h"
+#include "presentation/PresentationTypes.h"
 #include "presentation/ScreenOptimizer.h"
 
 namespace {
@@ -207,7 +208,7 @@ TEST_F(ScreenOptimizerTest, PreloadEndsAfterOnePhysicsStep) {
 }
 
 TEST_F(ScreenOptimizerTest, SceneSetsTheStartValueAndTheLabels) {
-  ctx_->engine().types().Register<ScreenOptimizer>("ScreenOptimizer");
+  RegisterPresentationTypes(ctx_->engine().types());
   engine::Template tpl(nlohmann::json::parse(R"({
     "name": "Governor",
     "components": [{"type": "ScreenOptimizer", "deltaTime": 0.05, "fpsText": "#Fps:Text",
