@@ -25,6 +25,7 @@
 #include "gameplay/WallHitbox.h"
 #include "gameplay/WallMovement.h"
 #include "gameplay/WallPass.h"
+#include "platform/assets/FieldCodec.h"
 #include "platform/objects/TypeRegistry.h"
 #include "presentation/AudioManager.h"
 #include "presentation/ParticleManager.h"
