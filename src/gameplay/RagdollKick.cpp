@@ -11,6 +11,13 @@
 #include "platform/objects/Transform.h"
 #include "platform/physics/Rigidbody.h"
 
+void RagdollKick::Reflect(engine::FieldList<RagdollKick>& f) {
+  f.Field("minSpeed", &RagdollKick::minSpeed)
+      .Field("maxSpeed", &RagdollKick::maxSpeed)
+      .Field("lift", &RagdollKick::lift)
+      .Field("tumble", &RagdollKick::tumble);
+}
+
 glm::vec3 RagdollKick::WallVelocity() {
   GameManager* game = GameManager::Instance();
   LevelController* level = game ? game->levelController() : nullptr;
