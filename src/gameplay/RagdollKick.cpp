@@ -11,6 +11,13 @@
 #include "platform/objects/Transform.h"
 #include "platform/physics/Rigidbody.h"
 
+void RagdollKick::Reflect(engine::FieldList<RagdollKick>& f) {
+  f.Field("minSpeed", &RagdollKick::minSpeed)
+      .Field("maxSpeed", &RagdollKick::maxSpeed)
+      .Field("lift", &RagdollKick::lift)
+      .Field("tumble", &RagdollKick::tumble);
+}
+
 glm::vec3 RagdollKick::WallVelocity() {
   GameManager* game = GameManager::Instance();
   LevelController* level = game ? game->levelController() : nullptr;
@@ -37,11 +44,4 @@ void RagdollKick::Start() {
     body->set_velocity(velocity * (0.6f + 0.4f * height));
     body->set_angularVelocity(spin);
   }
-}
-
-void RagdollKick::Reflect(engine::FieldList<RagdollKick>& f) {
-  f.Field("minSpeed", &RagdollKick::minSpeed)
-      .Field("maxSpeed", &RagdollKick::maxSpeed)
-      .Field("lift", &RagdollKick::lift)
-      .Field("tumble", &RagdollKick::tumble);
 }

@@ -7,6 +7,10 @@
 #include "platform/physics/Collider.h"
 #include "presentation/ParticleManager.h"
 
+void TargetPop::Reflect(engine::FieldList<TargetPop>& f) {
+  f.Field("effect", &TargetPop::effect).Field("sound", &TargetPop::sound);
+}
+
 void TargetPop::OnTriggerEnter(engine::Collider& other) {
   if (popped_ || !other.CompareTag(kPlayerTag)) return;
   GameManager* game = GameManager::Instance();
@@ -16,8 +20,4 @@ void TargetPop::OnTriggerEnter(engine::Collider& other) {
     particles->StartParticle(effect, transform().position(), 1.f);
   }
   PlayEffectSound(sound);
-}
-
-void TargetPop::Reflect(engine::FieldList<TargetPop>& f) {
-  f.Field("effect", &TargetPop::effect).Field("sound", &TargetPop::sound);
 }

@@ -7,6 +7,10 @@
 #include "platform/physics/Collider.h"
 #include "presentation/ParticleManager.h"
 
+void WallPass::Reflect(engine::FieldList<WallPass>& f) {
+  f.Field("effect", &WallPass::effect).Field("sound", &WallPass::sound);
+}
+
 void WallPass::OnTriggerEnter(engine::Collider& other) {
   if (!other.CompareTag(kCheckTag)) return;
   // The wall's own mover has judged the pose on this same contact: a game still on, or just
@@ -18,8 +22,4 @@ void WallPass::OnTriggerEnter(engine::Collider& other) {
     particles->StartParticle(effect, at, 1.5f);
   }
   PlayEffectSound(sound);
-}
-
-void WallPass::Reflect(engine::FieldList<WallPass>& f) {
-  f.Field("effect", &WallPass::effect).Field("sound", &WallPass::sound);
 }

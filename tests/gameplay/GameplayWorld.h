@@ -30,6 +30,7 @@
 #include "gameplay/WallPass.h"
 #include "platform/animation/Animator.h"
 #include "platform/assets/AudioClip.h"
+#include "platform/assets/FieldCodec.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/NullAudioBackend.h"

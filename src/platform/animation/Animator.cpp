@@ -136,7 +136,7 @@ bool Animator::Sample(double t) {
     if (!target) continue;
     b.property->set(*target, Evaluate(states[state_].tracks[i].keys, t, b.property->step));
     // Turning an object on or off runs other code, which may have restarted or stopped us.
-    if (!self.get() || playSerial_ != serial) return false;
+    if (!self || playSerial_ != serial) return false;
   }
   return true;
 }
@@ -155,7 +155,7 @@ bool Animator::FireEvents(double upTo) {
                                           "\": no component handles \"" + message_ + "\"");
     }
     // A handler may have freed us (nothing of ours may be touched then), or moved us on.
-    if (!self.get() || !StillPlaying(serial)) return false;
+    if (!self || !StillPlaying(serial)) return false;
   }
   return false;
 }

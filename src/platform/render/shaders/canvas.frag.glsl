@@ -13,41 +13,33 @@ float box(vec2 p, vec2 extent) {
 }
 
 #ifdef POLYGONS
-const vec2 kStar[10] = vec2[10](
+// The corners of every polygon shape in one table: the star's ten, then the arrow's seven.
+const vec2 kCorners[17] = vec2[17](
     vec2(0.0, 0.5), vec2(-0.112257, 0.154508), vec2(-0.475528, 0.154508),
     vec2(-0.181636, -0.059017), vec2(-0.293893, -0.404508), vec2(0.0, -0.190983),
     vec2(0.293893, -0.404508), vec2(0.181636, -0.059017), vec2(0.475528, 0.154508),
-    vec2(0.112257, 0.154508));
-const vec2 kArrow[7] = vec2[7](
+    vec2(0.112257, 0.154508),
     vec2(-0.2, -0.5), vec2(0.2, -0.5), vec2(0.2, 0.0), vec2(0.5, 0.0), vec2(0.0, 0.5),
     vec2(-0.5, 0.0), vec2(-0.2, 0.0));
+const int kStarFirst = 0;
+const int kStarCount = 10;
+const int kArrowFirst = 10;
+const int kArrowCount = 7;
 
-float starDistance(vec2 p) {
-  float d = dot(p - kStar[0], p - kStar[0]);
+// Exact for any simple polygon, convex or not: the `count` corners from `first` in kCorners.
+float polygonDistance(vec2 p, int first, int count) {
+  vec2 v0 = kCorners[first];
+  float d = dot(p - v0, p - v0);
   float s = 1.0;
-  for (int i = 0, j = 9; i < 10; j = i, ++i) {
-    vec2 e = kStar[j] - kStar[i];
-    vec2 w = p - kStar[i];
+  for (int i = 0, j = count - 1; i < count; j = i, ++i) {
+    vec2 vi = kCorners[first + i];
+    vec2 vj = kCorners[first + j];
+    vec2 e = vj - vi;
+    vec2 w = p - vi;
     vec2 b = w - e * clamp(dot(w, e) / dot(e, e), 0.0, 1.0);
     d = min(d, dot(b, b));
-    bool c1 = p.y >= kStar[i].y;
-    bool c2 = p.y < kStar[j].y;
-    bool c3 = e.x * w.y > e.y * w.x;
-    if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
-  }
-  return s * sqrt(d);
-}
-
-float arrowDistance(vec2 p) {
-  float d = dot(p - kArrow[0], p - kArrow[0]);
-  float s = 1.0;
-  for (int i = 0, j = 6; i < 7; j = i, ++i) {
-    vec2 e = kArrow[j] - kArrow[i];
-    vec2 w = p - kArrow[i];
-    vec2 b = w - e * clamp(dot(w, e) / dot(e, e), 0.0, 1.0);
-    d = min(d, dot(b, b));
-    bool c1 = p.y >= kArrow[i].y;
-    bool c2 = p.y < kArrow[j].y;
+    bool c1 = p.y >= vi.y;
+    bool c2 = p.y < vj.y;
     bool c3 = e.x * w.y > e.y * w.x;
     if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
   }
@@ -61,8 +53,8 @@ float shapeDistance(int shape, vec2 p) {
   if (shape == 3) return box(p, vec2(0.3)) - 0.2;
   if (shape == 4) return max(length(p) - 0.5, -(abs(length(p) - 0.38) - 0.02));
 #ifdef POLYGONS
-  if (shape == 5) return starDistance(p);
-  if (shape == 6) return arrowDistance(p);
+  if (shape == 5) return polygonDistance(p, kStarFirst, kStarCount);
+  if (shape == 6) return polygonDistance(p, kArrowFirst, kArrowCount);
 #endif
   return box(p, vec2(0.5));
 }
