@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "ExitStatus.h"
 #include "XvfbDisplay.h"
 #include "platform/render/PngFile.h"
 
@@ -132,7 +133,10 @@ class WindowedTest : public ::testing::Test {
     const std::string command = std::string("'") + POSEWALL_BINARY + "' " + args + " >'" +
                                 (dir_ / "out.txt").string() + "' 2>&1";
     const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadAll(dir_ / "out.txt");
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the game " << engine::testing::DescribeStatus(status) << " on display "
+        << XvfbDisplay::Get().name() << " (" << XvfbDisplay::Get().state() << "); it said:\n"
+        << ReadAll(dir_ / "out.txt");
     std::string error;
     ASSERT_TRUE(engine::ReadPng(dir_ / "shot.png", shot_.png, error)) << error << "\n"
                                                                       << ReadAll(dir_ / "out.txt");

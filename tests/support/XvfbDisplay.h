@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "ExitStatus.h"
+
 namespace engine::testing {
 
 // A private X server for tests that open windows: Xvfb on a display number it picks itself,
@@ -23,11 +25,29 @@ class XvfbDisplay {
   bool available() const { return available_; }
   const std::string& name() const { return name_; }
   const std::string& why() const { return why_; }
+  // Whether the server still runs, and if not how it ended: a game that loses its display
+  // mid-run dies in ways that say nothing of it themselves.
+  std::string state() {
+    if (log_.empty()) return available_ ? "an existing display" : "no display";
+    int status = 0;
+    if (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_) {
+      ended_ = "Xvfb " + DescribeStatus(status);
+      pid_ = -1;
+    }
+    logNamed_ = true;
+    return (ended_.empty() ? std::string("Xvfb still running") : ended_) +
+           "; its log: " + log_.string();
+  }
 
   ~XvfbDisplay() {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
+    }
+    // Kept once a failure has pointed a person at it.
+    if (!log_.empty() && !logNamed_) {
+      std::error_code ec;
+      std::filesystem::remove(log_, ec);
     }
   }
 
@@ -43,6 +63,8 @@ class XvfbDisplay {
       }
       return;
     }
+    log_ = std::filesystem::path(std::getenv("TEST_TMPDIR") ? std::getenv("TEST_TMPDIR") : "/tmp") /
+           ("xvfb_" + std::to_string(getpid()) + ".log");
     int fds[2];
     if (pipe(fds) != 0) {
       why_ = "cannot make a pipe for Xvfb";
@@ -51,10 +73,11 @@ class XvfbDisplay {
     pid_ = fork();
     if (pid_ == 0) {
       close(fds[0]);
-      int devnull = open("/dev/null", O_WRONLY);
-      if (devnull >= 0) {
-        dup2(devnull, 1);
-        dup2(devnull, 2);
+      int out = open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0) out = open("/dev/null", O_WRONLY);
+      if (out >= 0) {
+        dup2(out, 1);
+        dup2(out, 2);
       }
       const std::string fd = std::to_string(fds[1]);
       execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24",
@@ -91,6 +114,9 @@ class XvfbDisplay {
   }
 
   pid_t pid_ = -1;
+  std::filesystem::path log_;
+  std::string ended_;
+  bool logNamed_ = false;
   bool available_ = false;
   std::string name_;
   std::string why_;
