@@ -91,7 +91,7 @@ export async function waitForDump(page, test, { timeout = 20000, every = 50 } = 
   for (;;) {
     const d = await dump(page).catch(() => null);
     if (test(d)) return d;
-    if (Date.now() > end) throw new Error("timed out; last dump: " + JSON.stringify(d)?.slice(0, 400));
+    if (Date.now() > end) throw new Error("timed out; last dump: " + JSON.stringify(d));
     await new Promise((r) => setTimeout(r, every));
   }
 }

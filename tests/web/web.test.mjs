@@ -46,7 +46,11 @@ async function playTouches(page, events, menuAt) {
   const box = await canvasBox(page);
   const shift = Math.max(0, menuAt.realTime + 0.05 - events[0].t);
   let frames = 0;
-  for (const e of events) {
+  for (const [i, e] of events.entries()) {
+    const next = events[i + 1];
+    if (e.kind === "down" && next?.kind === "up" && next.u === e.u && next.v === e.v) {
+      await waitForButtonAt(page, e.u, e.v);
+    }
     // Its time come, and a few frames after the last touch however slowly they come, as a
     // finger held a little longer on a slow phone.
     frames = await page.waitForFunction(
@@ -59,6 +63,24 @@ async function playTouches(page, events, menuAt) {
     else if (e.kind === "move") await page.touchscreen.touchMove(x, y);
     else if (e.kind === "up") await page.touchscreen.touchEnd();
   }
+}
+
+// A tap waits, as a person would, for a button under the finger: on a slow browser the ready
+// button comes later after a drag than on the desktop.
+async function waitForButtonAt(page, u, v) {
+  let last = "";
+  await waitForDump(page, (d) => {
+    if (!d || d.screens.Raycast) return false;
+    const x = u * d.resolution[0];
+    const y = v * d.resolution[1];
+    const hit = d.widgets.find((w) => w.kind === "button" && w.interactable !== false && w.rect[2] > 0 &&
+      x >= w.rect[0] && x <= w.rect[0] + w.rect[2] && y >= w.rect[1] && y <= w.rect[1] + w.rect[3]);
+    // Seen on two readings running: grown in, not on its way out (it pulses, so its rect moves).
+    const key = hit ? hit.path : "";
+    const seen = hit && key === last;
+    last = key;
+    return seen;
+  }, { timeout: 20000, every: 100 });
 }
 
 async function waitForMenu(page) {
@@ -136,10 +158,10 @@ describe("the game in the browser", () => {
     await page.close();
   });
 
-  // Since the stages' closer camera the desktop's stage-one script, replayed by touch here at the
-  // browser's frame rate, loses the stage; it waits for a script recorded for the browser.
+  // The browser draws the closer stage at a few frames a second here: the wall must still be
+  // judged when one frame carries it past the check line.
   test("stage one played by touch is won, and the win outlasts closing the tab at once",
-       { skip: "the stage-one script no longer wins in the browser since the closer camera" }, async () => {
+       async () => {
     const errors = [];
     // The script's own screen, 1080x1920, so that its touches land where the desktop's did.
     const viewport = { ...PHONE, deviceScaleFactor: 3 };
