@@ -117,11 +117,17 @@ TEST(StageMovement, TwoUntouchedTargetsShowTwoHitMarkersAndLoseOnce) {
   }
   ASSERT_EQ(targets.size(), 2u);
   std::vector<glm::vec3> lastSeen(2);
+  const float speed = w.wall(0)->wallSpeed;
+  int64_t stepsBefore = 0;
   while (w.stage()->currentWall == 0 && w.ctx().engine().clock().frameCount() < 400) {
     for (size_t i = 0; i < 2; ++i) lastSeen[i] = targets[i]->transform().position();
+    stepsBefore = w.ctx().engine().fixedStepsCompleted();
     w.Frames(1);
   }
   ASSERT_EQ(w.stage()->currentWall, 1);
+  // The wall was judged in the one physics step of that frame, after that step's move.
+  ASSERT_EQ(w.ctx().engine().fixedStepsCompleted() - stepsBefore, 1);
+  for (glm::vec3& at : lastSeen) at.z -= speed * engine::Time::fixedDeltaTime();
   EXPECT_FALSE(w.game->IsGameplay);
   std::vector<engine::GameObject*> markers = w.HitMarkers();
   ASSERT_EQ(markers.size(), 2u);
