@@ -55,7 +55,7 @@ void BM_Instantiate200(benchmark::State& state) {
   engine::EngineConfig config = TestContext::DefaultConfig();
   config.assetsDir = dir;
   TestContext ctx(config);
-  auto tpl = ctx.engine().assets().LoadTemplate("Prefabs/Big");
+  auto tpl = ctx.engine().Get<engine::AssetStore>().LoadTemplate("Prefabs/Big");
   if (!tpl) {
     state.SkipWithError("template did not load");
     return;

@@ -14,6 +14,8 @@
 #include "core/GameManager.h"
 #include "platform/assets/Objects.h"
 #include "platform/objects/Engine.h"
+#include "platform/physics/CollisionGroup.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace {
 
@@ -49,6 +51,55 @@ void BM_StageFrame(benchmark::State& state) {
   unstepped.Report(state, "noStepUs", 1000.0);
 }
 BENCHMARK(BM_StageFrame)->DenseRange(1, 15)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+// Bullet's contact manifolds and overlapping pairs after an iteration, on average.
+struct PairCounts {
+  double manifolds = 0;
+  double pairs = 0;
+  void Add(const engine::PhysicsWorld& world) {
+    manifolds += static_cast<double>(world.manifoldCount());
+    pairs += static_cast<double>(world.pairCount());
+  }
+  void Report(benchmark::State& state) const {
+    state.counters["manifolds"] = benchmark::Counter(manifolds, benchmark::Counter::kAvgIterations);
+    state.counters["pairs"] = benchmark::Counter(pairs, benchmark::Counter::kAvgIterations);
+  }
+};
+
+// One physics step of a stage in play, timed alone: after each untimed frame (walls moved, the
+// hand held and dragged, the figures posed) the world steps once more. With the second argument
+// 0 the figures' collision groups are off, so their colliders pair with one another as they
+// would without them.
+void BM_StagePhysicsStep(benchmark::State& state) {
+  const int stage = static_cast<int>(state.range(0));
+  std::string error;
+  auto game = BenchGame::Start("step" + std::to_string(stage), stage, false, error);
+  if (!game) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  if (state.range(1) == 0) {
+    for (auto* group : engine::FindObjectsOfType<engine::CollisionGroup>()) {
+      group->set_enabled(false);
+    }
+  }
+  auto* world = game->app().engine().FindSystem<engine::PhysicsWorld>();
+  PairCounts counts;
+  for (auto _ : state) {
+    game->HoldDrag();
+    game->Tick();
+    const auto start = std::chrono::steady_clock::now();
+    world->FixedStep(0.02);
+    state.SetIterationTime(MillisecondsSince(start) / 1000.0);
+    counts.Add(*world);
+  }
+  counts.Report(state);
+}
+BENCHMARK(BM_StagePhysicsStep)
+    ->ArgsProduct({{1, 5, 12, 15}, {0, 1}})
+    ->Iterations(240)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 struct AutoplayResult {
   double gameSeconds = 0;

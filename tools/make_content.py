@@ -250,7 +250,9 @@ def hero_template(rig):
         myShadow="#Shadow:PlayerShadow", anim="#:Animator")
     celebration = component("Animator", enabled=False, defaultState="Cheer",
                             states=[rig.cheer_clip(bone_paths)])
-    return node("Hero", components=[player_movement, celebration],
+    # The figure's bones, drag points and ragdoll never pair with one another (the ragdoll's
+    # limbs still push each other): no handler reads those touches.
+    return node("Hero", components=[player_movement, celebration, component("CollisionGroup")],
                 children=[body, node("Points", children=points), node("Poles", children=poles),
                           ragdoll, reference, shadow, sweat])
 

@@ -29,7 +29,7 @@ using nlohmann::json;
 namespace {
 
 json RecordJson(engine::Engine& engine) {
-  std::string text = engine.prefs().GetString(UserData::kKey, "");
+  std::string text = engine.Get<engine::PrefsStore>().GetString(UserData::kKey, "");
   if (text.empty()) return nullptr;
   json record;
   std::string error;
@@ -77,8 +77,8 @@ json WidgetsJson(engine::Engine& engine) {
   json widgets = json::array();
   // The same font the window draws with, so the texts' ink is where the window puts it.
   std::string error;
-  std::unique_ptr<engine::TextMetrics> metrics =
-      engine::TextMetrics::Open(engine::Renderer::DefaultFonts(engine.assets().root()), error);
+  std::unique_ptr<engine::TextMetrics> metrics = engine::TextMetrics::Open(
+      engine::Renderer::DefaultFonts(engine.Get<engine::AssetStore>().root()), error);
   const engine::TextFit::Measure measure = [&metrics](std::string_view text, int pixels, int wrap) {
     return metrics->BlockSize(text, pixels, wrap);
   };

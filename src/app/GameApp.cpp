@@ -14,6 +14,10 @@
 #include "app/Dump.h"
 #include "app/GameTypes.h"
 #include "core/GameManager.h"
+#include "platform/all/EngineModules.h"
+#if defined(__EMSCRIPTEN__)
+#include "app/WebDriver.h"
+#endif
 #include "platform/assets/AssetStore.h"
 #include "platform/assets/Objects.h"
 #include "platform/assets/Template.h"
@@ -86,6 +90,7 @@ bool GameApp::Init(std::string& error) {
   config.screenHeight = options_.height > 0 ? options_.height : (window_ ? 960 : 1920);
   engine::ParseLogLevel(options_.logLevel, config.echoLevel);
   engine_ = std::make_unique<engine::Engine>(config);
+  engine::InstallEngineModules(*engine_);
   if (!options_.seedSet) {
     engine_->log().Info("random seed " + std::to_string(config.seed) + " (--seed " +
                         std::to_string(config.seed) + " repeats this run)");
@@ -107,7 +112,7 @@ bool GameApp::Init(std::string& error) {
   if (!LoadInput(error)) return false;
 
   std::string why;
-  auto scene = engine_->assets().LoadTemplate(kScenePath, &why);
+  auto scene = engine_->Get<engine::AssetStore>().LoadTemplate(kScenePath, &why);
   if (!scene) {
     error = "cannot load the game scene: " + why;
     return false;

@@ -45,7 +45,7 @@ void WebDriver::OneFrame() {
 }
 
 void WebDriver::PersistNewSaves() {
-  const int saves = app_.engine().prefs().saveCount();
+  const int saves = app_.engine().Get<engine::PrefsStore>().saveCount();
   if (saves == savesPersisted_) return;
   savesPersisted_ = saves;
   PagePersist();
@@ -56,7 +56,7 @@ void WebDriver::Stop() {
   emscripten_cancel_main_loop();
   engine::Engine& engine = app_.engine();
   if (auto* audio = engine.FindSystem<engine::AudioSystem>()) audio->Pause();
-  engine.prefs().Save();
+  engine.Get<engine::PrefsStore>().Save();
   app_.Finish();
   PersistNewSaves();
   PageStopped();

@@ -2,19 +2,22 @@
 
 #include "core/Vexo.h"
 #include "platform/assets/Objects.h"
+#include "platform/objects/Engine.h"
 
 namespace {
-engine::EngineLocal<ChronosState> state_;
+ChronosState& State() {
+  return engine::Engine::current().Get<ChronosState>();
+}
 }  // namespace
 
 Chronos* Chronos::instance() {
-  return state_.get().instance.get();
+  return State().instance.get();
 }
 void Chronos::set_instance(Chronos* value) {
-  state_.get().instance = value;
+  State().instance = value;
 }
 bool Chronos::chronosInit() {
-  return state_.get().chronosInit;
+  return State().chronosInit;
 }
 
 void Chronos::CheckInit() {
@@ -36,7 +39,7 @@ void Chronos::Awake() {
 }
 
 void Chronos::IsInitDone() {
-  ChronosState& s = state_.get();
+  ChronosState& s = State();
   if (s.chronosInit) return;
   Vexo::Log("Chronos Init Done!");
   s.chronosInit = true;

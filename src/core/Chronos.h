@@ -3,7 +3,6 @@
 #include <functional>
 
 #include "platform/objects/Component.h"
-#include "platform/objects/EngineLocal.h"
 #include "platform/objects/Ref.h"
 
 class Chronos;

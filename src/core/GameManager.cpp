@@ -10,6 +10,7 @@
 #include "core/GameplayHud.h"
 #include "core/LevelController.h"
 #include "core/Vexo.h"
+#include "platform/assets/FieldCodec.h"
 #include "platform/objects/Analytics.h"
 #include "platform/objects/Transform.h"
 #include "platform/render/Camera.h"

@@ -5,7 +5,7 @@
 
 #include "platform/assets/Objects.h"
 #include "platform/objects/Component.h"
-#include "platform/objects/EngineLocal.h"
+#include "platform/objects/Engine.h"
 #include "platform/objects/Ref.h"
 
 template <class T>
@@ -23,22 +23,24 @@ class SingletonComponent : public engine::Component {
 
   ~SingletonComponent() override {
     // Only a service that really ran counts: a template checked out of sight never woke.
-    if (awoken() && state_.ownedByCurrent()) state_.get().applicationIsQuitting = true;
+    if (!awoken() || !engine::Engine::hasCurrent()) return;
+    auto* state = engine::Engine::current().context().Find<SingletonState<T>>();
+    if (state) state->applicationIsQuitting = true;
   }
 
   // The name the holder object gets, after "(singleton) ".
   static std::string TypeName();
 
  private:
-  inline static engine::EngineLocal<SingletonState<T>> state_;
+  static SingletonState<T>& State() { return engine::Engine::current().Get<SingletonState<T>>(); }
   inline static std::mutex _lock;
 };
 
 template <class T>
 T* SingletonComponent<T>::Instance() {
-  if (state_.get().applicationIsQuitting) return nullptr;
+  if (State().applicationIsQuitting) return nullptr;
   std::lock_guard<std::mutex> guard(_lock);
-  SingletonState<T>& s = state_.get();
+  SingletonState<T>& s = State();
   if (!s._instance) {
     s._instance = engine::FindObjectOfType<T>();
     if (engine::FindObjectsOfType<T>().size() >= 2) {

@@ -62,7 +62,7 @@ engine::GameObject* GameFlow::SpawnStage(GameManager& game, const std::string& p
                                          std::string& failure) {
   std::string why;
   std::shared_ptr<const engine::Template> tpl =
-      engine::Engine::current().assets().LoadTemplate(path, &why);
+      engine::Engine::current().Get<engine::AssetStore>().LoadTemplate(path, &why);
   if (!tpl) {
     failure = "stage template " + path + " could not be loaded (" +
               (why.empty() ? "no such file" : why) + "); there is no stage to play";

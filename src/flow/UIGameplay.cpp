@@ -11,6 +11,7 @@
 #include "gameplay/StageMovement.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/Tweens.h"
+#include "platform/assets/FieldCodec.h"
 #include "platform/assets/Objects.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/Template.h"

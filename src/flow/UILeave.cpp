@@ -3,6 +3,7 @@
 #include "flow/ButtonFeedback.h"
 #include "flow/UIManager.h"
 #include "platform/animation/Animator.h"
+#include "platform/assets/FieldCodec.h"
 #include "platform/objects/Application.h"
 #include "platform/ui/Button.h"
 #include "presentation/AudioManager.h"

@@ -4,6 +4,7 @@
 
 #include "platform/animation/Animator.h"
 #include "platform/animation/Tweens.h"
+#include "platform/assets/FieldCodec.h"
 #include "platform/objects/GameObject.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -40,11 +41,13 @@ void UILoading::FadeAnimation() {
 engine::Routine UILoading::LoadingText() {
   static constexpr std::array<const char*, 4> kCaptions = {"Loading", "Loading.", "Loading..",
                                                            "Loading..."};
-  for (const char* caption : kCaptions) {
-    if (engine::Text* text = loading.get()) text->text = caption;
-    co_await engine::WaitForSeconds{kCaptionSeconds};
+  // The dots cycle for as long as the screen shows; hiding it ends the routine.
+  for (;;) {
+    for (const char* caption : kCaptions) {
+      if (engine::Text* text = loading.get()) text->text = caption;
+      co_await engine::WaitForSeconds{kCaptionSeconds};
+    }
   }
-  StartCoroutine(LoadingText());
 }
 
 engine::Routine UILoading::_FadeAnimation() {

@@ -8,6 +8,7 @@
 #include "flow/CoinFlyIn.h"
 #include "flow/UIManager.h"
 #include "platform/animation/Animator.h"
+#include "platform/assets/FieldCodec.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"

@@ -14,6 +14,7 @@
 #include "flow/UISettings.h"
 #include "flow/UITransition.h"
 #include "flow/UIWin.h"
+#include "platform/assets/FieldCodec.h"
 #include "platform/input/Input.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Time.h"

@@ -6,6 +6,7 @@
 #include "flow/ButtonFeedback.h"
 #include "flow/UIManager.h"
 #include "platform/animation/Animator.h"
+#include "platform/assets/FieldCodec.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "presentation/AudioManager.h"

@@ -5,6 +5,7 @@
 #include "flow/ImageFade.h"
 #include "flow/UIManager.h"
 #include "platform/animation/Animator.h"
+#include "platform/assets/FieldCodec.h"
 #include "platform/input/Haptics.h"
 #include "platform/objects/GameObject.h"
 #include "platform/ui/Button.h"

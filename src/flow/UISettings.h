@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/assets/FieldCodec.h"
 #include "platform/objects/Component.h"
 #include "platform/objects/FieldList.h"
 #include "platform/objects/Ref.h"

@@ -4,6 +4,7 @@
 #include "flow/GameFlow.h"
 #include "flow/ImageFade.h"
 #include "flow/UIManager.h"
+#include "platform/assets/FieldCodec.h"
 #include "platform/objects/GameObject.h"
 #include "platform/routines/Tween.h"
 #include "platform/ui/Image.h"

@@ -2,6 +2,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/assets/FieldCodec.h"
 #include "platform/assets/Objects.h"
 #include "platform/objects/Time.h"
 #include "platform/objects/Transform.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/assets/FieldCodec.h"
+#include "platform/objects/FieldList.h"
 
 // What a drag point moves: a limb, the whole body, a foot that obeys the foot rule, the head.
 enum class MOVE_TYPE : int32_t {

@@ -14,6 +14,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/animation/FabrikSolver.h"
 #include "platform/animation/Tweens.h"
+#include "platform/assets/FieldCodec.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Transform.h"
 #include "platform/ui/Image.h"

@@ -5,6 +5,7 @@
 
 #include "core/GameManager.h"
 #include "gameplay/PlayerMovement.h"
+#include "platform/assets/FieldCodec.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Transform.h"
 

@@ -6,6 +6,7 @@
 #include "gameplay/PlayerMovement.h"
 #include "gameplay/PlayerShadow.h"
 #include "platform/animation/FabrikSolver.h"
+#include "platform/assets/FieldCodec.h"
 #include "platform/input/Input.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Transform.h"

@@ -6,9 +6,17 @@
 #include "core/LevelController.h"
 #include "gameplay/StageMovement.h"
 #include "gameplay/WallMovement.h"
+#include "platform/assets/FieldCodec.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Transform.h"
 #include "platform/physics/Rigidbody.h"
+
+void RagdollKick::Reflect(engine::FieldList<RagdollKick>& f) {
+  f.Field("minSpeed", &RagdollKick::minSpeed)
+      .Field("maxSpeed", &RagdollKick::maxSpeed)
+      .Field("lift", &RagdollKick::lift)
+      .Field("tumble", &RagdollKick::tumble);
+}
 
 glm::vec3 RagdollKick::WallVelocity() {
   GameManager* game = GameManager::Instance();

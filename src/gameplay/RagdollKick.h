@@ -18,12 +18,7 @@ class RagdollKick : public engine::Component {
 
   void Start() override;
 
-  static void Reflect(engine::FieldList<RagdollKick>& f) {
-    f.Field("minSpeed", &RagdollKick::minSpeed)
-        .Field("maxSpeed", &RagdollKick::maxSpeed)
-        .Field("lift", &RagdollKick::lift)
-        .Field("tumble", &RagdollKick::tumble);
-  }
+  static void Reflect(engine::FieldList<RagdollKick>& f);
 
   // The current wall's velocity, or none when no wall is coming.
   static glm::vec3 WallVelocity();

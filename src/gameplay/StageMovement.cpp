@@ -10,6 +10,7 @@
 #include "gameplay/PlayerShadow.h"
 #include "gameplay/WallHitbox.h"
 #include "gameplay/WallMovement.h"
+#include "platform/assets/FieldCodec.h"
 #include "platform/assets/Objects.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Transform.h"

@@ -19,9 +19,7 @@ class TargetPop : public engine::Component {
 
   void OnTriggerEnter(engine::Collider& other) override;
 
-  static void Reflect(engine::FieldList<TargetPop>& f) {
-    f.Field("effect", &TargetPop::effect).Field("sound", &TargetPop::sound);
-  }
+  static void Reflect(engine::FieldList<TargetPop>& f);
 
  private:
   bool popped_ = false;

@@ -7,6 +7,7 @@
 #include "core/Vexo.h"
 #include "gameplay/PlayerMovement.h"
 #include "gameplay/PointMovement.h"
+#include "platform/assets/FieldCodec.h"
 #include "platform/objects/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"

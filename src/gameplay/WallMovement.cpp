@@ -5,6 +5,7 @@
 #include "core/GameManager.h"
 #include "core/LevelController.h"
 #include "gameplay/StageMovement.h"
+#include "platform/assets/FieldCodec.h"
 #include "platform/objects/Time.h"
 #include "platform/objects/Transform.h"
 #include "platform/physics/Collider.h"

@@ -2,9 +2,14 @@
 
 #include "core/GameManager.h"
 #include "gameplay/EffectSound.h"
+#include "platform/assets/FieldCodec.h"
 #include "platform/objects/Transform.h"
 #include "platform/physics/Collider.h"
 #include "presentation/ParticleManager.h"
+
+void WallPass::Reflect(engine::FieldList<WallPass>& f) {
+  f.Field("effect", &WallPass::effect).Field("sound", &WallPass::sound);
+}
 
 void WallPass::OnTriggerEnter(engine::Collider& other) {
   if (!other.CompareTag(kCheckTag)) return;

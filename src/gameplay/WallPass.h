@@ -18,7 +18,5 @@ class WallPass : public engine::Component {
 
   void OnTriggerEnter(engine::Collider& other) override;
 
-  static void Reflect(engine::FieldList<WallPass>& f) {
-    f.Field("effect", &WallPass::effect).Field("sound", &WallPass::sound);
-  }
+  static void Reflect(engine::FieldList<WallPass>& f);
 };

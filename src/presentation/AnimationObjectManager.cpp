@@ -36,7 +36,7 @@ engine::Tween& ScaleThen(engine::Transform& transform, glm::vec3 to, float durat
 }  // namespace
 
 void AnimationObjectManager::Growth(engine::Transform& transform, glm::vec3 targetSize,
-                                    float duration, bool onParent, Action onComplete) {
+                                    float duration, bool onParent, const Action& onComplete) {
   transform.gameObject().SetActive(true);
   if (!onParent) {
     if (transform.localScale() == kZero && transform.localScale() == targetSize) return;
@@ -68,8 +68,8 @@ void AnimationObjectManager::_Growth(engine::Transform& transform, glm::vec3 tar
 }
 
 void AnimationObjectManager::Shrinked(engine::Transform& transform, float duration, bool onParent,
-                                      Action onComplete) {
-  auto swell = [duration](engine::Transform& t, bool parentFlag, Action action) {
+                                      const Action& onComplete) {
+  auto swell = [duration](engine::Transform& t, bool parentFlag, const Action& action) {
     glm::vec3 normalSize = t.localScale();
     engine::Tweens::Kill(t);
     ScaleThen(t, normalSize * 1.1f, duration * 0.5f,

@@ -16,11 +16,11 @@ class AnimationObjectManager {
   using Action = std::function<void()>;
 
   static void Growth(engine::Transform& transform, glm::vec3 targetSize, float duration,
-                     bool onParent, Action onComplete);
+                     bool onParent, const Action& onComplete);
   static void _Growth(engine::Transform& transform, glm::vec3 targetSize, float duration,
                       Action onComplete);
   static void Shrinked(engine::Transform& transform, float duration, bool onParent,
-                       Action onComplete);
+                       const Action& onComplete);
   static void _Shrinked(engine::Transform& transform, glm::vec3 normalSize, float duration,
                         bool onParent, Action onComplete);
 };

@@ -1,5 +1,7 @@
 #include "presentation/ResourceManager.h"
 
+#include "platform/assets/FieldCodec.h"
+
 void ResourceManager::ChangeBackground(engine::Component* /*cam*/) {
   ++counter;
 }

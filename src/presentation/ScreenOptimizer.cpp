@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/assets/FieldCodec.h"
 #include "platform/objects/Application.h"
 #include "platform/objects/NumberText.h"
 #include "platform/objects/Time.h"
@@ -119,4 +120,12 @@ void ScreenOptimizer::ShowResolutionAfter(const char* suffix) {
     AppendSize(label->text, engine::Screen::width(), engine::Screen::height());
     label->text += suffix;
   }
+}
+
+void ScreenOptimizer::Reflect(engine::FieldList<ScreenOptimizer>& f) {
+  f.Field("deltaTime", &ScreenOptimizer::deltaTime)
+      .Field("fpsText", &ScreenOptimizer::fpsText)
+      .Field("avgFpsText", &ScreenOptimizer::avgFpsText)
+      .Field("reso", &ScreenOptimizer::reso)
+      .Field("resoAfter", &ScreenOptimizer::resoAfter);
 }

@@ -33,13 +33,7 @@ class ScreenOptimizer : public engine::Component {
   engine::Ref<engine::Text> reso;
   engine::Ref<engine::Text> resoAfter;
 
-  static void Reflect(engine::FieldList<ScreenOptimizer>& f) {
-    f.Field("deltaTime", &ScreenOptimizer::deltaTime)
-        .Field("fpsText", &ScreenOptimizer::fpsText)
-        .Field("avgFpsText", &ScreenOptimizer::avgFpsText)
-        .Field("reso", &ScreenOptimizer::reso)
-        .Field("resoAfter", &ScreenOptimizer::resoAfter);
-  }
+  static void Reflect(engine::FieldList<ScreenOptimizer>& f);
 
   void Start() override;
   void Update() override;

@@ -27,7 +27,5 @@ class AdsManager : public SingletonComponent<AdsManager> {
                              const std::string& content);
   void SendFirebaseAnalytics(const std::string& name);
 
-  static void Reflect(engine::FieldList<AdsManager>& f) {
-    f.Field("iosKey", &AdsManager::iosKey).Field("androidKey", &AdsManager::androidKey);
-  }
+  static void Reflect(engine::FieldList<AdsManager>& f);
 };

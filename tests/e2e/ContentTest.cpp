@@ -6,6 +6,7 @@
 #include "app/GameTypes.h"
 #include "core/LevelController.h"
 #include "flow/LevelAssembly.h"
+#include "gameplay/PlayerMovement.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/assets/MeshAsset.h"
 #include "platform/assets/Objects.h"
@@ -13,6 +14,7 @@
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Transform.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace {
@@ -25,7 +27,7 @@ class ContentTest : public ::testing::Test {
   // Loads the template at `path` and makes it in the scene; a fatal failure when it cannot.
   void Spawn(const std::string& path, engine::GameObject*& made) {
     std::string error;
-    auto tpl = ctx_.engine().assets().LoadTemplate(path, &error);
+    auto tpl = ctx_.engine().Get<engine::AssetStore>().LoadTemplate(path, &error);
     ASSERT_TRUE(tpl) << error;
     made = engine::Instantiate(*tpl);
     ASSERT_NE(made, nullptr) << path;
@@ -35,7 +37,9 @@ class ContentTest : public ::testing::Test {
 
 TEST_F(ContentTest, TheHeroTemplateLoads) {
   std::string error;
-  EXPECT_TRUE(ctx_.engine().assets().LoadTemplate("Prefabs/Characters/Hero", &error)) << error;
+  EXPECT_TRUE(
+      ctx_.engine().Get<engine::AssetStore>().LoadTemplate("Prefabs/Characters/Hero", &error))
+      << error;
 }
 
 TEST_F(ContentTest, EveryStageLoadsWithAShadowPerCharacter) {
@@ -171,6 +175,39 @@ TEST(MeshAssetTest, RefusesBrokenMeshesWithTheReason) {
   EXPECT_EQ(mesh.indices.size(), 3u);
   EXPECT_FLOAT_EQ(mesh.vertices[0].normal.z, 1.f);
   EXPECT_FLOAT_EQ(mesh.high.y, 2.f);
+}
+
+// A character's bones and drag points never form pairs with one another, while they do with
+// the floor.
+TEST_F(ContentTest, ACharacterNeverPairsWithItself) {
+  engine::GameObject* made = nullptr;
+  Spawn("Prefabs/Stages/Stage12", made);
+  if (HasFatalFailure()) return;
+  auto* level = made->GetComponent<LevelController>();
+  ASSERT_NE(level, nullptr);
+  LevelAssembly::Init(*level);
+  ASSERT_EQ(level->playerMovements.size(), 2u);
+  ctx_.Frames(5);
+  auto* world = ctx_.engine().FindSystem<engine::PhysicsWorld>();
+  ASSERT_NE(world, nullptr);
+  std::vector<std::vector<engine::Collider*>> figures;
+  for (const auto& player : level->playerMovements) {
+    figures.push_back(player->gameObject().GetComponentsInChildren<engine::Collider>());
+    ASSERT_GT(figures.back().size(), 20u);
+  }
+  int same = 0;
+  for (const auto& figure : figures) {
+    for (engine::Collider* a : figure) {
+      for (engine::Collider* b : figure) same += a != b && world->Paired(*a, *b);
+    }
+  }
+  EXPECT_EQ(same, 0);
+  engine::Collider* floor = made->Find("Floor")->GetComponent<engine::Collider>();
+  int onFloor = 0;
+  for (const auto& figure : figures) {
+    for (engine::Collider* a : figure) onFloor += world->Paired(*a, *floor);
+  }
+  EXPECT_GT(onFloor, 0);
 }
 
 }  // namespace

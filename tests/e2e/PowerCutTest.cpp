@@ -20,6 +20,7 @@
 #include "app/GameApp.h"
 #include "core/GameManager.h"
 #include "core/UserData.h"
+#include "platform/all/EngineModules.h"
 #include "platform/assets/Objects.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/Log.h"
@@ -84,6 +85,7 @@ struct Progress {
   config.echoLog = false;
   config.dataDir = dir;
   engine::Engine engine(config);
+  engine::InstallEngineModules(engine);
   int32_t n = UserData::Load().money;
   progress->ready.store(1);
   for (;;) {
@@ -102,6 +104,8 @@ TEST(PowerCut, KilledWhileSavingTheStoreHoldsTheLastRecordOrTheOneBefore) {
     config.echoLog = false;
     config.dataDir = dir;
     engine::Engine engine(config);
+    engine::InstallEngineModules(engine);
+    engine::InstallEngineModules(engine);
     RecordFor(0).Save();
   }
   void* shared =
@@ -229,6 +233,8 @@ TEST_P(SaveOutage, GameKeepsItsSettingsWarnsOnceAndSavesAgainWhenItCan) {
     config.echoLog = false;
     config.dataDir = mount.dir();
     engine::Engine engine(config);
+    engine::InstallEngineModules(engine);
+    engine::InstallEngineModules(engine);
     UserData seed;
     seed.level = 3;
     seed.sound = false;

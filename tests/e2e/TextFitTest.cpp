@@ -6,9 +6,9 @@
 
 #include "app/Dump.h"
 #include "app/GameApp.h"
+#include "flow/UIManager.h"
 #include "platform/assets/Objects.h"
 #include "platform/objects/Engine.h"
-#include "flow/UIManager.h"
 
 namespace {
 

@@ -39,7 +39,7 @@ TEST_F(MissingContentTest, AStageThatCannotBeLoadedLandsInTheMenuWithTheErrorLog
 
   // Once the stage is there again, play starts on it.
   WriteBareStage(2);
-  engine::Engine::current().assets().ClearCache();
+  engine::Engine::current().Get<engine::AssetStore>().ClearCache();
   Tap(Ui().uiMenu->play->gameObject());
   ASSERT_TRUE(RunUntil([&] { return Ui().currState == UISTATE::INGAME && Game().IsGameplay; }, 6));
   EXPECT_NE(Game().levelController(), nullptr);

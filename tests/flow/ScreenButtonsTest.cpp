@@ -128,7 +128,8 @@ TEST_F(ScreenButtonsTest, SoundSwitchClicksThenMutesAndSaves) {
   EXPECT_FALSE(GameManager::Instance()->Sound());
   UserData saved;
   std::string error;
-  ASSERT_TRUE(UserData::FromJson(ctx_->engine().prefs().GetString(UserData::kKey), saved, error));
+  ASSERT_TRUE(UserData::FromJson(ctx_->engine().Get<engine::PrefsStore>().GetString(UserData::kKey),
+                                 saved, error));
   EXPECT_FALSE(saved.sound);
 
   // The on-state images fade out over 0.3 s.

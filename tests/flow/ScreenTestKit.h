@@ -103,7 +103,7 @@ class GameSceneTest : public ::testing::Test {
   }
 
   void SaveRecord(const UserData& record) {
-    ctx_->engine().prefs().SetString(UserData::kKey, record.ToJson());
+    ctx_->engine().Get<engine::PrefsStore>().SetString(UserData::kKey, record.ToJson());
   }
 
   // Builds Scenes/Game, as the game does at launch.

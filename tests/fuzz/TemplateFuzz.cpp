@@ -5,6 +5,7 @@
 
 #include "FuzzFolder.h"
 #include "app/GameTypes.h"
+#include "platform/all/EngineModules.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/assets/Objects.h"
 #include "platform/assets/Template.h"
@@ -38,9 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   config.assetsDir = root;
   config.echoLog = false;
   engine::Engine engine(config);
+  engine::InstallEngineModules(engine);
   RegisterGameTypes(engine.types());
   std::string error;
-  auto made = engine.assets().LoadTemplate("Fuzz/Input", &error);
+  auto made = engine.Get<engine::AssetStore>().LoadTemplate("Fuzz/Input", &error);
   if (!made) {
     if (error.empty()) std::abort();
     return 0;

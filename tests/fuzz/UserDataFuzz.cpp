@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/UserData.h"
+#include "platform/all/EngineModules.h"
 #include "platform/objects/Engine.h"
 #include "platform/persistence/Prefs.h"
 
@@ -13,7 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static engine::Engine* engine = [] {
     engine::EngineConfig config;
     config.echoLog = false;
-    return new engine::Engine(config);
+    auto* made = new engine::Engine(config);
+    engine::InstallEngineModules(*made);
+    return made;
   }();
   engine->log().Clear();
   std::string text(reinterpret_cast<const char*>(data), size);

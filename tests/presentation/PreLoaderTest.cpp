@@ -72,7 +72,8 @@ TEST_F(PreLoaderTest, MissingTemplateWarnsOnceAndHandsOnNothing) {
 }
 
 TEST_F(PreLoaderTest, CachedAssetStillArrivesOneStepAfterTheRequestIsSeenDone) {
-  ASSERT_TRUE(ctx_->engine().assets().LoadTemplate("Prefabs/UI/Menu"));  // already in memory
+  ASSERT_TRUE(ctx_->engine().Get<engine::AssetStore>().LoadTemplate(
+      "Prefabs/UI/Menu"));  // already in memory
   int64_t startStep = ctx_->engine().fixedStepsCompleted();
   caller_->StartCoroutine(caller_->Run(PreLoader::Load("Prefabs/UI/Menu", caller_->Record())));
   EXPECT_EQ(caller_->calls, 0);

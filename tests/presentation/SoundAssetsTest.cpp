@@ -33,7 +33,7 @@ TEST(SoundAssets, EveryClipLoadsAsShortAudibleMonoAt22050) {
   TestContext ctx;
   for (const ClipCase& c : kClips) {
     std::string error;
-    auto clip = ctx.engine().assets().LoadClip(c.path, &error);
+    auto clip = ctx.engine().Get<engine::AssetStore>().LoadClip(c.path, &error);
     ASSERT_TRUE(clip) << c.path << ": " << error;
     EXPECT_EQ(clip->sampleRate, 22050) << c.path;
     EXPECT_EQ(clip->channels, 1) << c.path;
@@ -51,7 +51,7 @@ TEST(SoundAssets, MusicLoopsAtLeastTwentySecondsAndStaysSmall) {
   ASSERT_TRUE(std::filesystem::exists(file));
   EXPECT_LT(std::filesystem::file_size(file), 1200u * 1024u);
   TestContext ctx;
-  auto clip = ctx.engine().assets().LoadClip("Audio/BGM/BGM");
+  auto clip = ctx.engine().Get<engine::AssetStore>().LoadClip("Audio/BGM/BGM");
   ASSERT_TRUE(clip);
   EXPECT_GE(clip->length(), 20.0);
 }

@@ -54,7 +54,7 @@ TEST(VfxTemplates, EffectsBurstTheirOwnWayAndRemoveThemselves) {
   for (const EffectCase& c : cases) {
     TestContext ctx;
     std::string error;
-    auto tpl = ctx.engine().assets().LoadTemplate("Prefabs/VFX/" + c.name, &error);
+    auto tpl = ctx.engine().Get<engine::AssetStore>().LoadTemplate("Prefabs/VFX/" + c.name, &error);
     ASSERT_TRUE(tpl) << c.name << ": " << error;
     Ref<GameObject> effect(engine::Instantiate(*tpl));
     ASSERT_TRUE(effect) << c.name;
@@ -75,7 +75,7 @@ TEST(VfxTemplates, EffectsBurstTheirOwnWayAndRemoveThemselves) {
 
 TEST(VfxTemplates, ConfettiIsManyColoursAndFallsBack) {
   TestContext ctx;
-  auto tpl = ctx.engine().assets().LoadTemplate("Prefabs/VFX/ConfettiCannon");
+  auto tpl = ctx.engine().Get<engine::AssetStore>().LoadTemplate("Prefabs/VFX/ConfettiCannon");
   ASSERT_TRUE(tpl);
   GameObject* effect = engine::Instantiate(*tpl);
   std::vector<ParticleSystem*> systems = effect->GetComponentsInChildren<ParticleSystem>();
@@ -92,7 +92,7 @@ TEST(VfxTemplates, ConfettiIsManyColoursAndFallsBack) {
 
 TEST(VfxTemplates, BeamIsYellow) {
   TestContext ctx;
-  auto tpl = ctx.engine().assets().LoadTemplate("Prefabs/VFX/BeamupCloudYellow");
+  auto tpl = ctx.engine().Get<engine::AssetStore>().LoadTemplate("Prefabs/VFX/BeamupCloudYellow");
   ASSERT_TRUE(tpl);
   GameObject* effect = engine::Instantiate(*tpl);
   auto* beam = effect->GetComponent<ParticleSystem>();
@@ -106,7 +106,7 @@ TEST(VfxTemplates, BeamIsYellow) {
 TEST(VfxTemplates, HitMarkerIsARedScreenRing) {
   TestContext ctx;
   std::string error;
-  auto tpl = ctx.engine().assets().LoadTemplate("Prefabs/VFX/Hit", &error);
+  auto tpl = ctx.engine().Get<engine::AssetStore>().LoadTemplate("Prefabs/VFX/Hit", &error);
   ASSERT_TRUE(tpl) << error;
   GameObject* hit = engine::Instantiate(*tpl);
   ASSERT_NE(hit, nullptr);

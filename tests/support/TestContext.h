@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/all/EngineModules.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Transform.h"
@@ -24,7 +25,9 @@ class TestContext {
   }
 
   explicit TestContext(EngineConfig config = DefaultConfig())
-      : engine_(std::make_unique<Engine>(std::move(config))) {}
+      : engine_(std::make_unique<Engine>(std::move(config))) {
+    InstallEngineModules(*engine_);
+  }
 
   Engine& engine() {
     return *engine_;

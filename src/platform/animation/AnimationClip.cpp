@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/animation/AnimationProperties.h"
+#include "platform/assets/FieldCodec.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/assets/FieldCodec.h"
+#include "platform/objects/FieldList.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "platform/animation/AnimationProperties.h"
 
-#include "platform/objects/EngineLocal.h"
+#include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Transform.h"
 
@@ -8,7 +8,9 @@ namespace engine {
 
 namespace {
 
-EngineLocal<AnimationProperties::Table> g_table;
+AnimationProperties::Table& Properties() {
+  return Engine::current().Get<AnimationProperties::Table>();
+}
 
 template <class V>
 AnimationProperty Typed(std::function<std::optional<V>(GameObject&)> get,
@@ -54,7 +56,7 @@ AnimationProperties::Table::Table() {
 }
 
 void AnimationProperties::Register(std::string name, AnimationProperty property) {
-  g_table.get().properties[std::move(name)] = std::move(property);
+  Properties().properties[std::move(name)] = std::move(property);
 }
 
 void AnimationProperties::RegisterFloat(std::string name,
@@ -84,14 +86,14 @@ void AnimationProperties::RegisterVec3(std::string name,
 }
 
 const AnimationProperty* AnimationProperties::Find(std::string_view name) {
-  auto& properties = g_table.get().properties;
+  auto& properties = Properties().properties;
   auto it = properties.find(name);
   return it == properties.end() ? nullptr : &it->second;
 }
 
 std::string AnimationProperties::Names() {
   std::string out;
-  for (const auto& [name, property] : g_table.get().properties) {
+  for (const auto& [name, property] : Properties().properties) {
     if (!out.empty()) out += ", ";
     out += name;
   }

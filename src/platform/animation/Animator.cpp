@@ -5,6 +5,7 @@
 
 #include "platform/animation/AnimationProperties.h"
 #include "platform/animation/AnimationSystem.h"
+#include "platform/assets/FieldCodec.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/MessageTarget.h"
@@ -135,7 +136,7 @@ bool Animator::Sample(double t) {
     if (!target) continue;
     b.property->set(*target, Evaluate(states[state_].tracks[i].keys, t, b.property->step));
     // Turning an object on or off runs other code, which may have restarted or stopped us.
-    if (!self.get() || playSerial_ != serial) return false;
+    if (!self || playSerial_ != serial) return false;
   }
   return true;
 }
@@ -154,7 +155,7 @@ bool Animator::FireEvents(double upTo) {
                                           "\": no component handles \"" + message_ + "\"");
     }
     // A handler may have freed us (nothing of ours may be touched then), or moved us on.
-    if (!self.get() || !StillPlaying(serial)) return false;
+    if (!self || !StillPlaying(serial)) return false;
   }
   return false;
 }
@@ -203,6 +204,12 @@ void Animator::WarnOnce(const std::string& key, const std::string& text) {
   if (std::find(warned_.begin(), warned_.end(), key) != warned_.end()) return;
   warned_.push_back(key);
   Engine::current().log().Warning(text);
+}
+
+void Animator::Reflect(FieldList<Animator>& f) {
+  f.Field("states", &Animator::states)
+      .Field("defaultState", &Animator::defaultState)
+      .Field("unscaledTime", &Animator::unscaledTime);
 }
 
 }  // namespace engine

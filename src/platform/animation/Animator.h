@@ -21,16 +21,14 @@ struct AnimationProperty;
 // each exactly once per pass through the clip, even when one frame jumps over several.
 class Animator : public Component {
  public:
+  static constexpr const char* kTypeName = "Animator";
+
   std::vector<AnimationClip> states;
   std::string defaultState;
   // Runs on real time, for UI that must move while the game is paused.
   bool unscaledTime = false;
 
-  static void Reflect(FieldList<Animator>& f) {
-    f.Field("states", &Animator::states)
-        .Field("defaultState", &Animator::defaultState)
-        .Field("unscaledTime", &Animator::unscaledTime);
-  }
+  static void Reflect(FieldList<Animator>& f);
 
   // Starts the state from its beginning, even when it is already playing, and applies its
   // first pose at once. An unknown name is warned about and changes nothing.

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/assets/FieldCodec.h"
 #include "platform/objects/Engine.h"
-#include "platform/objects/FieldList.h"
 #include "platform/objects/GameObject.h"
 
 namespace engine {

@@ -22,6 +22,8 @@ class FieldList;
 // again from the current pose whenever chainLength or the hierarchy changes.
 class FabrikSolver : public Component {
  public:
+  static constexpr const char* kTypeName = "FabrikSolver";
+
   static void Reflect(FieldList<FabrikSolver>& f);
 
   Ref<Transform> target;

@@ -19,7 +19,7 @@ Tween& Lerp(Component& target, Get get, Set set, V end, double duration) {
   Ref<Component> ref(target);
   auto start = std::make_shared<V>();
   return Engine::current().tweens().Add(std::make_unique<Tween>(
-      target.id(), duration,
+      target.id().key(), duration,
       [=] {
         Component* c = ref.get();
         if (!c) return false;
@@ -72,7 +72,7 @@ Tween& Rotate(Transform& target, const glm::vec3& eulerEnd, double duration) {
   auto from = std::make_shared<glm::vec3>();
   auto delta = std::make_shared<glm::vec3>();
   return Engine::current().tweens().Add(std::make_unique<Tween>(
-      target.id(), duration,
+      target.id().key(), duration,
       [=] {
         Component* c = ref.get();
         if (!c) return false;
@@ -111,7 +111,7 @@ Tween& PunchScale(Transform& target, const glm::vec3& punch, double duration, in
   auto base = std::make_shared<glm::vec3>();
   auto points = std::make_shared<std::vector<float>>(PunchWaypoints(duration, vibrato, elasticity));
   Tween& tween = Engine::current().tweens().Add(std::make_unique<Tween>(
-      target.id(), duration,
+      target.id().key(), duration,
       [=] {
         Component* c = ref.get();
         if (!c) return false;
@@ -135,7 +135,7 @@ Tween& BlendableMoveBy(Transform& target, const glm::vec3& delta, double duratio
   Ref<Component> ref(target);
   auto applied = std::make_shared<float>(0.f);
   return Engine::current().tweens().Add(std::make_unique<Tween>(
-      target.id(), duration, [=] { return static_cast<bool>(ref); },
+      target.id().key(), duration, [=] { return static_cast<bool>(ref); },
       [=](float t) {
         Component* c = ref.get();
         if (!c) return;
@@ -153,7 +153,7 @@ Tween& Float(Component& target, std::function<float()> get, std::function<void(f
 }
 
 int Kill(const Component& target) {
-  return Engine::current().tweens().Kill(target.id());
+  return Engine::current().tweens().Kill(target.id().key());
 }
 
 }  // namespace engine::Tweens

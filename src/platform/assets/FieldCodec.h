@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "platform/assets/Asset.h"
+#include "platform/assets/NonNegative.h"
 #include "platform/assets/ReadContext.h"
+#include "platform/objects/FieldList.h"
 #include "platform/objects/Ref.h"
 
 namespace engine {
@@ -25,17 +27,6 @@ Component* ResolveComponentReference(ReadContext& ctx, std::string_view text,
                                      bool (*matches)(const Component*));
 std::shared_ptr<const Asset> ResolveAssetReference(ReadContext& ctx, const nlohmann::json& value,
                                                    AssetKind kind);
-
-// Names for enums that templates may spell out; without a specialization an enum field
-// takes its integer value.
-template <class E>
-struct EnumNames {
-  static constexpr bool defined = false;
-};
-
-// How a template value is read into a field of type V.
-template <class V, class Enable = void>
-struct FieldCodec;
 
 template <>
 struct FieldCodec<bool> {
@@ -170,6 +161,17 @@ struct FieldCodec<std::shared_ptr<const A>, std::enable_if_t<std::is_base_of_v<A
     std::shared_ptr<const Asset> asset = ResolveAssetReference(ctx, j, A::kKind);
     if (ctx.failed()) return false;
     out = std::static_pointer_cast<const A>(asset);
+    return true;
+  }
+};
+
+template <class T>
+struct FieldCodec<NonNegative<T>> {
+  static bool Read(const nlohmann::json& j, NonNegative<T>& out, ReadContext& ctx) {
+    T value{};
+    if (!FieldCodec<T>::Read(j, value, ctx)) return false;
+    if (value < T{}) return ctx.Fail("cannot be negative (got " + j.dump() + ")");
+    out = value;
     return true;
   }
 };

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "platform/assets/FieldCodec.h"
-
 namespace engine {
 
 // A number field that templates may not set below zero. It reads and assigns like a plain T;
@@ -21,17 +19,6 @@ class NonNegative {
 
  private:
   T value_;
-};
-
-template <class T>
-struct FieldCodec<NonNegative<T>> {
-  static bool Read(const nlohmann::json& j, NonNegative<T>& out, ReadContext& ctx) {
-    T value{};
-    if (!FieldCodec<T>::Read(j, value, ctx)) return false;
-    if (value < T{}) return ctx.Fail("cannot be negative (got " + j.dump() + ")");
-    out = value;
-    return true;
-  }
 };
 
 }  // namespace engine

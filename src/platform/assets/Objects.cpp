@@ -14,7 +14,7 @@ GameObject& CreateGameObject(std::string name, Transform* parent) {
 
 GameObject* Instantiate(const Template& source, Transform* parent) {
   Engine& engine = Engine::current();
-  TemplateBuilder builder(engine.scene(), engine.assets(), engine.types());
+  TemplateBuilder builder(engine.scene(), engine.Get<engine::AssetStore>(), engine.types());
   std::string error;
   GameObject* made = builder.Instantiate(source, parent ? &parent->gameObject() : nullptr, &error);
   if (!made) engine.log().Error(error);

@@ -33,7 +33,7 @@ ReadContext::Scope::~Scope() {
 
 void ReadContext::Defer(std::function<void()> resolve) {
   // Remember where the reference was written, for its error message.
-  deferred_.push_back([this, at = pointer_, resolve = std::move(resolve)] {
+  deferred_.emplace_back([this, at = pointer_, resolve = std::move(resolve)] {
     std::string saved = std::move(pointer_);
     pointer_ = at;
     resolve();

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/assets/AssetStore.h"
+#include "platform/assets/FieldCodec.h"
 #include "platform/assets/ReadContext.h"
 #include "platform/assets/Template.h"
 #include "platform/objects/Component.h"
@@ -240,7 +241,10 @@ bool TemplateBuilder::AddComponents(const json& list, GameObject& object, ReadCo
         continue;
       }
       const FieldInfo* info = type->Field(key);
-      if (!info) return ctx.Fail("unknown field \"" + key + "\" of " + typeName);
+      if (!info) {
+        return ctx.Fail(
+            std::string("unknown field \"").append(key).append("\" of ").append(typeName));
+      }
       if (!info->read(*c, value, ctx)) return false;
     }
   }

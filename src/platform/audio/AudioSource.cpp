@@ -3,9 +3,9 @@
 #include <sstream>
 #include <string>
 
+#include "platform/assets/FieldCodec.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/objects/Engine.h"
-#include "platform/objects/FieldList.h"
 #include "platform/objects/GameObject.h"
 
 namespace engine {

@@ -18,6 +18,8 @@ class FieldList;
 // silently, so unmuting it brings the sound back in place.
 class AudioSource : public Component {
  public:
+  static constexpr const char* kTypeName = "AudioSource";
+
   static void Reflect(FieldList<AudioSource>& f);
 
   const std::shared_ptr<const AudioClip>& clip() const { return clip_; }

@@ -35,7 +35,7 @@ void SendToHandlers(const Ref<GameObject>& target, Call call) {
   for (size_t i = 0; i < o->components().size(); ++i) {
     auto* h = dynamic_cast<PointerHandler*>(o->components()[i].get());
     if (h && h->isActiveAndEnabled()) call(*h);
-    if (!target.get()) return;
+    if (!target) return;
   }
 }
 
@@ -46,7 +46,7 @@ void SendToComponents(const Ref<GameObject>& target, Call call) {
   for (size_t i = 0; i < o->components().size(); ++i) {
     Component* c = o->components()[i].get();
     if (c->isActiveAndEnabled()) call(*c);
-    if (!target.get()) return;
+    if (!target) return;
   }
 }
 

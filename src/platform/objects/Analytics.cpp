@@ -1,23 +1,31 @@
 #include "platform/objects/Analytics.h"
 
-#include "platform/objects/EngineLocal.h"
+#include "platform/objects/Engine.h"
 
 namespace engine {
 
 namespace {
-EngineLocal<int> g_initializeCount;
+
+struct AnalyticsState {
+  int initializeCount = 0;
+};
+
+int& InitializeCount() {
+  return Engine::current().Get<AnalyticsState>().initializeCount;
+}
+
 }  // namespace
 
 void Analytics::Initialize() {
-  if (++g_initializeCount.get() == 1) {
+  if (++InitializeCount() == 1) {
     Engine::current().log().Info("Analytics initialised (local only)");
   }
 }
 bool Analytics::initialized() {
-  return g_initializeCount.get() > 0;
+  return InitializeCount() > 0;
 }
 int Analytics::initializeCount() {
-  return g_initializeCount.get();
+  return InitializeCount();
 }
 
 }  // namespace engine

@@ -32,7 +32,7 @@ bool Component::isActiveAndEnabled() const {
 RoutineHandle Component::StartCoroutine(Routine routine) {
   // Like a hidden object's behaviour, an inactive one cannot run routines.
   if (!gameObject_->activeInHierarchy() || destroying_) return {};
-  return gameObject_->scene().routines().Start(id(), std::move(routine));
+  return gameObject_->scene().routines().Start(id().key(), std::move(routine));
 }
 
 void Component::StopCoroutine(RoutineHandle handle) {
@@ -40,7 +40,7 @@ void Component::StopCoroutine(RoutineHandle handle) {
 }
 
 void Component::StopAllCoroutines() {
-  gameObject_->scene().routines().StopAllOwnedBy(id());
+  gameObject_->scene().routines().StopAllOwnedBy(id().key());
 }
 
 }  // namespace engine

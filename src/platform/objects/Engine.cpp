@@ -2,42 +2,36 @@
 
 #include <cassert>
 
-#include "platform/assets/AssetStore.h"
-#include "platform/persistence/PrefsStore.h"
-#include "platform/routines/TweenManager.h"
+#include "platform/objects/Transform.h"
 
 namespace engine {
 
 namespace {
 Engine* g_current = nullptr;
-uint64_t g_nextSerial = 1;
+uint32_t g_nextSerial = 1;
 }  // namespace
 
-void RegisterEngineTypes(TypeRegistry& types);
-void AddEngineSystems(Engine& engine);
-
 Object* ResolveObject(ObjectId id) {
-  return g_current && id.valid() ? g_current->objects().Get(id) : nullptr;
+  if (!g_current || !id.valid()) return nullptr;
+  assert(id.engine == g_current->serial() && "an id from another engine was resolved");
+  return g_current->objects().Get(id);
 }
 
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)),
       serial_(g_nextSerial++),
       previous_(g_current),
+      objects_(serial_),
       random_(config_.seed),
       routines_(clock_),
-      prefs_(std::make_unique<PrefsStore>(log_)),
-      assets_(std::make_unique<AssetStore>(log_, clock_, scene_, types_, config_.assetsDir)),
-      tweens_(std::make_unique<TweenManager>()),
+      tweens_([this](OwnerKey key) { return objects_.GetByKey(key) != nullptr; }),
       scene_(objects_, routines_, clock_),
       screenWidth_(config_.screenWidth),
       screenHeight_(config_.screenHeight) {
   g_current = this;
   log_.set_echo(config_.echoLog);
   log_.set_echo_level(config_.echoLevel);
-  RegisterEngineTypes(types_);
-  AddEngineSystems(*this);
-  if (!config_.dataDir.empty()) prefs_->Open(config_.dataDir);
+  types_.Register<Transform>();
 }
 
 Engine::~Engine() {
@@ -45,8 +39,13 @@ Engine::~Engine() {
   scene_.Clear(false);
   systems_.clear();
   routines_.Clear();
-  tweens_->Clear();
-  prefs_->Save();
+  tweens_.Clear();
+  while (!atEnd_.empty()) {
+    auto action = std::move(atEnd_.back());
+    atEnd_.pop_back();
+    action();
+  }
+  context_.Clear();
   g_current = previous_;
 }
 
@@ -67,15 +66,15 @@ void Engine::SetScreenSize(int width, int height) {
 void Engine::Step(double realDelta) {
   clock_.BeginFrame(realDelta);  // 1
   for (auto& s : systems_) s->BeginFrame();
-  scene_.RunStarts();                                                    // 2
-  RunFixedSteps();                                                       // 3
-  for (auto& s : systems_) s->ProcessInput();                            // 4
-  scene_.RunUpdate();                                                    // 5
-  routines_.ResumeFrameWaits();                                          // 6
-  tweens_->Update(clock_.frameDeltaTime(), clock_.unscaledDeltaTime());  // 7
-  for (auto& s : systems_) s->Animate(clock_.frameDeltaTime());          // 8
-  scene_.RunLateUpdate();                                                // 9
-  scene_.ProcessDestroys();                                              // 10
+  scene_.RunStarts();                                                   // 2
+  RunFixedSteps();                                                      // 3
+  for (auto& s : systems_) s->ProcessInput();                           // 4
+  scene_.RunUpdate();                                                   // 5
+  routines_.ResumeFrameWaits();                                         // 6
+  tweens_.Update(clock_.frameDeltaTime(), clock_.unscaledDeltaTime());  // 7
+  for (auto& s : systems_) s->Animate(clock_.frameDeltaTime());         // 8
+  scene_.RunLateUpdate();                                               // 9
+  scene_.ProcessDestroys();                                             // 10
   for (auto& s : systems_) s->EndFrame();
   if (!config_.headless) {
     for (auto& s : systems_) s->Render();  // 11

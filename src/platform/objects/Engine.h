@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <vector>
 
+#include "platform/objects/EngineContext.h"
 #include "platform/objects/EngineSystem.h"
 #include "platform/objects/Log.h"
 #include "platform/objects/ObjectTable.h"
@@ -12,12 +15,9 @@
 #include "platform/objects/TypeRegistry.h"
 #include "platform/routines/Clock.h"
 #include "platform/routines/RoutineScheduler.h"
+#include "platform/routines/TweenManager.h"
 
 namespace engine {
-
-class AssetStore;
-class PrefsStore;
-class TweenManager;
 
 struct EngineConfig {
   bool headless = true;
@@ -30,8 +30,10 @@ struct EngineConfig {
   bool echoLog = true;
 };
 
-// Owns every engine service and runs the frame. Facades (Time, Prefs, Resources, ...) reach
-// the current engine: the most recently constructed one that is still alive.
+// Runs the frame over the scene, the routines, the tweens and the systems the modules above
+// add; the values those modules keep per engine live in its context. Facades (Time, Prefs,
+// Resources, ...) reach the current engine: the most recently constructed one still alive.
+// An engine made here has no module installed: InstallEngineModules makes the whole engine.
 class Engine {
  public:
   explicit Engine(EngineConfig config = {});
@@ -41,9 +43,8 @@ class Engine {
 
   static Engine& current();
   static bool hasCurrent();
-  // Distinct for every engine a process makes, so per-engine state kept in statics can tell
-  // a new engine from an old one at the same address.
-  uint64_t serial() const { return serial_; }
+  // Distinct for every engine a process makes; the ids of its objects carry it.
+  uint32_t serial() const { return serial_; }
 
   // One frame of `realDelta` seconds, in the fixed order every game component relies on.
   void Step(double realDelta);
@@ -57,10 +58,17 @@ class Engine {
   ObjectTable& objects() { return objects_; }
   Log& log() { return log_; }
   RandomSource& random() { return random_; }
-  PrefsStore& prefs() { return *prefs_; }
-  AssetStore& assets() { return *assets_; }
-  TweenManager& tweens() { return *tweens_; }
+  TweenManager& tweens() { return tweens_; }
   TypeRegistry& types() { return types_; }
+  EngineContext& context() { return context_; }
+  // This engine's value of type T (see EngineContext::Get).
+  template <class T>
+  T& Get() {
+    return context_.Get<T>();
+  }
+  // Runs when the engine ends, once the scene, systems, routines and tweens are gone and
+  // before the context's values end; the newest first.
+  void AtEnd(std::function<void()> action) { atEnd_.push_back(std::move(action)); }
 
   int screenWidth() const { return screenWidth_; }
   int screenHeight() const { return screenHeight_; }
@@ -96,7 +104,7 @@ class Engine {
   void RunFixedSteps();
 
   EngineConfig config_;
-  uint64_t serial_;
+  uint32_t serial_;
   Engine* previous_ = nullptr;
   Log log_;
   ObjectTable objects_;
@@ -104,9 +112,9 @@ class Engine {
   RandomSource random_;
   RoutineScheduler routines_;
   TypeRegistry types_;
-  std::unique_ptr<PrefsStore> prefs_;
-  std::unique_ptr<AssetStore> assets_;
-  std::unique_ptr<TweenManager> tweens_;
+  TweenManager tweens_;
+  EngineContext context_;
+  std::vector<std::function<void()>> atEnd_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   Scene scene_;
   int screenWidth_;

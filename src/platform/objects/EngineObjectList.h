@@ -1,8 +1,6 @@
 #pragma once
 
 #include <algorithm>
-#include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/objects/Engine.h"
@@ -10,32 +8,21 @@
 namespace engine {
 
 // Objects of one kind listed per engine, in the order they were made, for lookups that must
-// not walk the scene (the main camera, the canvases). Each item remembers the engine serial
-// Add returned, so an engine made and ended meanwhile cannot disturb another engine's list.
+// not walk the scene (the main camera, the canvases). The list is a value of the engine's
+// context; an item keeps the list it joined and leaves that one, whichever engine is current.
 template <class T>
 class EngineObjectList {
  public:
-  uint64_t Add(T* item) {
-    uint64_t serial = Engine::current().serial();
-    lists_[serial].push_back(item);
-    return serial;
+  static EngineObjectList& Of(Engine& engine) { return engine.Get<EngineObjectList>(); }
+
+  void Add(T* item) { items_.push_back(item); }
+  void Remove(T* item) {
+    items_.erase(std::remove(items_.begin(), items_.end(), item), items_.end());
   }
-  void Remove(uint64_t serial, T* item) {
-    auto it = lists_.find(serial);
-    if (it == lists_.end()) return;
-    auto& items = it->second;
-    items.erase(std::remove(items.begin(), items.end(), item), items.end());
-    if (items.empty()) lists_.erase(it);
-  }
-  // The current engine's items.
-  const std::vector<T*>& current() const {
-    static const std::vector<T*> kNone;
-    auto it = lists_.find(Engine::current().serial());
-    return it == lists_.end() ? kNone : it->second;
-  }
+  const std::vector<T*>& items() const { return items_; }
 
  private:
-  std::unordered_map<uint64_t, std::vector<T*>> lists_;
+  std::vector<T*> items_;
 };
 
 }  // namespace engine

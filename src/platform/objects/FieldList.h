@@ -1,14 +1,28 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
-#include "platform/assets/FieldCodec.h"
 #include "platform/objects/TypeRegistry.h"
 
 namespace engine {
 
+class ReadContext;
+
+// How a template value is read into a field of type V (the codecs live with the templates).
+template <class V, class Enable = void>
+struct FieldCodec;
+
+// Names for enums that templates may spell out; without a specialization an enum field
+// takes its integer value.
+template <class E>
+struct EnumNames {
+  static constexpr bool defined = false;
+};
+
 // What a component class declares once, in its static Reflect, for templates to set:
 //   static void Reflect(FieldList<Wall>& f) { f.Field("speed", &Wall::speed); }
+// Reflect is defined where the field codecs are included, so that headers stay light.
 template <class T>
 class FieldList {
  public:

@@ -1,10 +1,10 @@
 #include "platform/objects/NumberText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <string>
 
@@ -53,14 +53,14 @@ std::string Scientific(const Decimal& d) {
 std::string Fixed(const Decimal& d, double magnitude) {
   const int n = static_cast<int>(d.digits.size());
   if (d.exponent < 0) {
-    return "0." + std::string(static_cast<size_t>(-d.exponent - 1), '0') + d.digits;
+    return "0." + std::string(static_cast<size_t>(-d.exponent) - 1, '0') + d.digits;
   }
   if (d.exponent >= n - 1) {
     char text[400];
     std::snprintf(text, sizeof text, "%.0f", magnitude);
     return text;
   }
-  const auto point = static_cast<size_t>(d.exponent + 1);
+  const auto point = static_cast<size_t>(d.exponent) + 1;
   return d.digits.substr(0, point) + "." + d.digits.substr(point);
 }
 
@@ -115,7 +115,7 @@ std::to_chars_result Put(char* first, char* last, const std::string& text) {
   if (last - first < static_cast<std::ptrdiff_t>(text.size())) {
     return {last, std::errc::value_too_large};
   }
-  std::memcpy(first, text.data(), text.size());
+  std::copy(text.begin(), text.end(), first);
   return {first + text.size(), std::errc()};
 }
 
@@ -170,8 +170,10 @@ size_t NumberLength(const char* p, const char* last) {
     const char* q = p + 3;
     if (q != last && *q == '(') {
       const char* r = q + 1;
-      while (r != last && (IsDigit(*r) || ((*r | 0x20) >= 'a' && (*r | 0x20) <= 'z') || *r == '_'))
+      while (r != last &&
+             (IsDigit(*r) || ((*r | 0x20) >= 'a' && (*r | 0x20) <= 'z') || *r == '_')) {
         ++r;
+      }
       if (r != last && *r == ')') return static_cast<size_t>(r + 1 - start);
     }
     return 3;

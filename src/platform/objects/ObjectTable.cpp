@@ -4,7 +4,7 @@
 
 namespace engine {
 
-ObjectTable::ObjectTable() {
+ObjectTable::ObjectTable(uint32_t engine) : engine_(engine) {
   slots_.emplace_back();  // index 0 is never handed out
 }
 
@@ -20,7 +20,7 @@ void ObjectTable::Add(Object& object) {
   }
   Slot& slot = slots_[index];
   slot.object = &object;
-  object.id_ = {index, slot.generation};
+  object.id_ = {index, slot.generation, engine_};
   ++live_;
 }
 

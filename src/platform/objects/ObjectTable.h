@@ -11,15 +11,21 @@ namespace engine {
 // old id reads as empty instead of reaching whatever took its place.
 class ObjectTable {
  public:
-  ObjectTable();
+  // `engine` is the serial of the engine the table belongs to; every id it hands out carries it.
+  explicit ObjectTable(uint32_t engine);
   void Add(Object& object);
   void Remove(Object& object);
   Object* Get(ObjectId id) const {
-    if (id.index >= slots_.size()) return nullptr;
+    if (id.engine != engine_ || id.index >= slots_.size()) return nullptr;
     const Slot& slot = slots_[id.index];
     return slot.generation == id.generation ? slot.object : nullptr;
   }
   size_t liveCount() const { return live_; }
+  uint32_t engine() const { return engine_; }
+  // The object with this slot and generation, the owner key of a routine or tween.
+  Object* GetByKey(uint64_t key) const {
+    return Get({static_cast<uint32_t>(key >> 32), static_cast<uint32_t>(key), engine_});
+  }
 
  private:
   struct Slot {
@@ -29,9 +35,11 @@ class ObjectTable {
   std::vector<Slot> slots_;
   std::vector<uint32_t> free_;
   size_t live_ = 0;
+  uint32_t engine_;
 };
 
-// Resolves an id against the current engine's table.
+// Resolves an id against the current engine's table. An id from another engine is a bug
+// (asserts) and resolves to nothing.
 Object* ResolveObject(ObjectId id);
 
 }  // namespace engine

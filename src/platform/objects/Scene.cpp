@@ -105,7 +105,7 @@ void Scene::Deactivate(GameObject& object) {
   object.activeInHierarchy_ = false;
   for (size_t i = 0; self && i < object.components_.size(); ++i) {
     Component& c = *object.components_[i];
-    routines_.StopAllOwnedBy(c.id());
+    routines_.StopAllOwnedBy(c.id().key());
     if (c.enabled_ && c.awoken_) c.OnDisable();
   }
   for (size_t i = 0; self && i < object.children_.size(); ++i) {
@@ -270,7 +270,7 @@ void Scene::DestroyNow(GameObject& object) {
   std::vector<Component*> all = object.GetComponentsInChildren<Component>(true);
   for (Component* c : all) {
     c->destroying_ = true;
-    routines_.StopAllOwnedBy(c->id());
+    routines_.StopAllOwnedBy(c->id().key());
   }
   for (Component* c : all) {
     if (c->awoken_) c->OnDestroy();
@@ -283,7 +283,7 @@ void Scene::DestroyNow(GameObject& object) {
 void Scene::DestroyNow(Component& c) {
   if (c.destroying_) return;
   c.destroying_ = true;
-  routines_.StopAllOwnedBy(c.id());
+  routines_.StopAllOwnedBy(c.id().key());
   if (c.awoken_ && c.enabled_ && c.gameObject_->activeInHierarchy_) c.OnDisable();
   if (c.awoken_) c.OnDestroy();
   auto& list = c.gameObject_->components_;

@@ -13,6 +13,8 @@ enum class Space { Self, World };
 // recomputed lazily; a change marks the whole subtree stale.
 class Transform : public Component {
  public:
+  static constexpr const char* kTypeName = "Transform";
+
   const glm::vec3& localPosition() const { return localPosition_; }
   const glm::quat& localRotation() const { return localRotation_; }
   const glm::vec3& localScale() const { return localScale_; }

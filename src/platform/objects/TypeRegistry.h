@@ -36,6 +36,11 @@ class TypeRegistry {
  public:
   template <class T>
   TypeInfo& Register(std::string name);
+  // Under the name the type gives itself, T::kTypeName.
+  template <class T>
+  TypeInfo& Register() {
+    return Register<T>(std::string(T::kTypeName));
+  }
   const TypeInfo* Find(std::string_view name) const;
   const TypeInfo* FindFor(const Component& component) const;
   size_t size() const { return types_.size(); }

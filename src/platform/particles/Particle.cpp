@@ -1,5 +1,7 @@
 #include "platform/particles/Particle.h"
 
+#include "platform/assets/FieldCodec.h"
+
 namespace engine {
 
 bool FieldCodec<ParticleBurst>::Read(const nlohmann::json& j, ParticleBurst& out,

@@ -3,7 +3,7 @@
 #include <glm/glm.hpp>
 #include <utility>
 
-#include "platform/assets/FieldCodec.h"
+#include "platform/objects/FieldList.h"
 
 namespace engine {
 

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/assets/FieldCodec.h"
 #include "platform/assets/Objects.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
@@ -184,6 +185,25 @@ void ParticleSystem::Spawn(int count) {
     p.spin = random.Range(spin.x, spin.y);
     particles_.push_back(p);
   }
+}
+
+void ParticleSystem::Reflect(FieldList<ParticleSystem>& f) {
+  f.Field("duration", &ParticleSystem::duration)
+      .Field("loop", &ParticleSystem::loop)
+      .Field("playOnAwake", &ParticleSystem::playOnAwake)
+      .Field("startLifetime", &ParticleSystem::startLifetime)
+      .Field("startSpeed", &ParticleSystem::startSpeed)
+      .Field("startSize", &ParticleSystem::startSize)
+      .Field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime)
+      .Field("startColor", &ParticleSystem::startColor)
+      .Field("endColor", &ParticleSystem::endColor)
+      .Field("spin", &ParticleSystem::spin)
+      .Field("spreadAngle", &ParticleSystem::spreadAngle)
+      .Field("gravityModifier", &ParticleSystem::gravityModifier)
+      .Field("rateOverTime", &ParticleSystem::rateOverTime)
+      .Field("bursts", &ParticleSystem::bursts)
+      .Field("maxParticles", &ParticleSystem::maxParticles)
+      .Field("stopAction", &ParticleSystem::stopAction);
 }
 
 }  // namespace engine

@@ -23,6 +23,8 @@ namespace engine {
 // emitting, and once its last particle has died it stops playing and applies `stopAction`.
 class ParticleSystem : public Component {
  public:
+  static constexpr const char* kTypeName = "ParticleSystem";
+
   // Whatever maxParticles says, no system holds more than this.
   static constexpr int kParticleLimit = 10000;
   // Acceleration of a gravity modifier of 1, straight down in world space.
@@ -48,24 +50,7 @@ class ParticleSystem : public Component {
   NonNegative<int> maxParticles = 200;
   ParticleStopAction stopAction = ParticleStopAction::None;
 
-  static void Reflect(FieldList<ParticleSystem>& f) {
-    f.Field("duration", &ParticleSystem::duration)
-        .Field("loop", &ParticleSystem::loop)
-        .Field("playOnAwake", &ParticleSystem::playOnAwake)
-        .Field("startLifetime", &ParticleSystem::startLifetime)
-        .Field("startSpeed", &ParticleSystem::startSpeed)
-        .Field("startSize", &ParticleSystem::startSize)
-        .Field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime)
-        .Field("startColor", &ParticleSystem::startColor)
-        .Field("endColor", &ParticleSystem::endColor)
-        .Field("spin", &ParticleSystem::spin)
-        .Field("spreadAngle", &ParticleSystem::spreadAngle)
-        .Field("gravityModifier", &ParticleSystem::gravityModifier)
-        .Field("rateOverTime", &ParticleSystem::rateOverTime)
-        .Field("bursts", &ParticleSystem::bursts)
-        .Field("maxParticles", &ParticleSystem::maxParticles)
-        .Field("stopAction", &ParticleSystem::stopAction);
-  }
+  static void Reflect(FieldList<ParticleSystem>& f);
 
   // Starts a cycle from its beginning; does nothing while already playing.
   void Play();

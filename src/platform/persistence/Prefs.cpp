@@ -7,7 +7,7 @@ namespace engine {
 
 namespace {
 PrefsStore& P() {
-  return Engine::current().prefs();
+  return Engine::current().Get<engine::PrefsStore>();
 }
 }  // namespace
 

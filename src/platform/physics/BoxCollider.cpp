@@ -1,5 +1,7 @@
 #include "platform/physics/BoxCollider.h"
 
+#include "platform/assets/FieldCodec.h"
+
 namespace engine {
 
 Collider::Shape BoxCollider::shape() const {
@@ -7,6 +9,11 @@ Collider::Shape BoxCollider::shape() const {
   s.kind = ShapeKind::Box;
   s.size = size;
   return s;
+}
+
+void BoxCollider::Reflect(FieldList<BoxCollider>& f) {
+  ReflectCollider(f);
+  f.Field("size", &BoxCollider::size);
 }
 
 }  // namespace engine

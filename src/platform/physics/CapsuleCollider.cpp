@@ -1,5 +1,7 @@
 #include "platform/physics/CapsuleCollider.h"
 
+#include "platform/assets/FieldCodec.h"
+
 namespace engine {
 
 Collider::Shape CapsuleCollider::shape() const {
@@ -9,6 +11,13 @@ Collider::Shape CapsuleCollider::shape() const {
   s.height = height;
   s.direction = direction;
   return s;
+}
+
+void CapsuleCollider::Reflect(FieldList<CapsuleCollider>& f) {
+  ReflectCollider(f);
+  f.Field("radius", &CapsuleCollider::radius)
+      .Field("height", &CapsuleCollider::height)
+      .Field("direction", &CapsuleCollider::direction);
 }
 
 }  // namespace engine

@@ -9,16 +9,13 @@ namespace engine {
 // length, caps included; a height under twice the radius leaves a sphere.
 class CapsuleCollider : public Collider {
  public:
+  static constexpr const char* kTypeName = "CapsuleCollider";
+
   float radius = 0.5f;
   float height = 2.f;
   int direction = 1;
 
-  static void Reflect(FieldList<CapsuleCollider>& f) {
-    ReflectCollider(f);
-    f.Field("radius", &CapsuleCollider::radius)
-        .Field("height", &CapsuleCollider::height)
-        .Field("direction", &CapsuleCollider::direction);
-  }
+  static void Reflect(FieldList<CapsuleCollider>& f);
 
   Shape shape() const override;
   const char* typeName() const override { return "CapsuleCollider"; }

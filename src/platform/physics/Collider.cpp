@@ -1,5 +1,6 @@
 #include "platform/physics/Collider.h"
 
+#include "platform/assets/FieldCodec.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
 #include "platform/physics/Rigidbody.h"

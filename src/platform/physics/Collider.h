@@ -53,7 +53,7 @@ class Collider : public Component {
  private:
   friend class PhysicsWorld;
   PhysicsWorld* world_ = nullptr;
-  PhysicsWorld::ColliderEntry* entry_ = nullptr;
+  ColliderEntry* entry_ = nullptr;
 };
 
 }  // namespace engine

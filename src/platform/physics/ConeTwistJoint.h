@@ -10,16 +10,13 @@ namespace engine {
 // two axes across the twist axis).
 class ConeTwistJoint : public Joint {
  public:
+  static constexpr const char* kTypeName = "ConeTwistJoint";
+
   float swingSpan1 = 45.f;
   float swingSpan2 = 45.f;
   float twistSpan = 30.f;
 
-  static void Reflect(FieldList<ConeTwistJoint>& f) {
-    ReflectJoint(f);
-    f.Field("swingSpan1", &ConeTwistJoint::swingSpan1)
-        .Field("swingSpan2", &ConeTwistJoint::swingSpan2)
-        .Field("twistSpan", &ConeTwistJoint::twistSpan);
-  }
+  static void Reflect(FieldList<ConeTwistJoint>& f);
 
   const char* typeName() const override { return "ConeTwistJoint"; }
 };

@@ -9,16 +9,13 @@ namespace engine {
 // limitMin and limitMax degrees from the rest pose.
 class HingeJoint : public Joint {
  public:
+  static constexpr const char* kTypeName = "HingeJoint";
+
   bool useLimits = false;
   float limitMin = -90.f;
   float limitMax = 90.f;
 
-  static void Reflect(FieldList<HingeJoint>& f) {
-    ReflectJoint(f);
-    f.Field("useLimits", &HingeJoint::useLimits)
-        .Field("limitMin", &HingeJoint::limitMin)
-        .Field("limitMax", &HingeJoint::limitMax);
-  }
+  static void Reflect(FieldList<HingeJoint>& f);
 
   const char* typeName() const override { return "HingeJoint"; }
 };

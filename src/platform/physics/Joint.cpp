@@ -1,5 +1,6 @@
 #include "platform/physics/Joint.h"
 
+#include "platform/assets/FieldCodec.h"
 #include "platform/objects/Engine.h"
 
 namespace engine {

@@ -41,7 +41,7 @@ class Joint : public Component {
  private:
   friend class PhysicsWorld;
   PhysicsWorld* world_ = nullptr;
-  PhysicsWorld::JointEntry* entry_ = nullptr;
+  JointEntry* entry_ = nullptr;
 };
 
 }  // namespace engine

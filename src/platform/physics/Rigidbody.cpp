@@ -1,5 +1,6 @@
 #include "platform/physics/Rigidbody.h"
 
+#include "platform/assets/FieldCodec.h"
 #include "platform/objects/Engine.h"
 
 namespace engine {
@@ -34,6 +35,14 @@ void Rigidbody::OnEnable() {
 
 void Rigidbody::OnDisable() {
   if (world_) world_->RemoveBody(*this);
+}
+
+void Rigidbody::Reflect(FieldList<Rigidbody>& f) {
+  f.Field("mass", &Rigidbody::mass)
+      .Field("isKinematic", &Rigidbody::isKinematic)
+      .Field("useGravity", &Rigidbody::useGravity)
+      .Field("drag", &Rigidbody::drag)
+      .Field("angularDrag", &Rigidbody::angularDrag);
 }
 
 }  // namespace engine

@@ -19,6 +19,8 @@ enum class ForceMode {
 // transform of a dynamic body teleports it, keeping its velocity.
 class Rigidbody : public Component {
  public:
+  static constexpr const char* kTypeName = "Rigidbody";
+
   float mass = 1.f;
   bool isKinematic = false;
   bool useGravity = true;
@@ -26,13 +28,7 @@ class Rigidbody : public Component {
   float drag = 0.f;
   float angularDrag = 0.05f;
 
-  static void Reflect(FieldList<Rigidbody>& f) {
-    f.Field("mass", &Rigidbody::mass)
-        .Field("isKinematic", &Rigidbody::isKinematic)
-        .Field("useGravity", &Rigidbody::useGravity)
-        .Field("drag", &Rigidbody::drag)
-        .Field("angularDrag", &Rigidbody::angularDrag);
-  }
+  static void Reflect(FieldList<Rigidbody>& f);
 
   ~Rigidbody() override;
 
@@ -50,8 +46,9 @@ class Rigidbody : public Component {
 
  private:
   friend class PhysicsWorld;
+  friend class JointBuilder;
   PhysicsWorld* world_ = nullptr;
-  PhysicsWorld::BodyEntry* entry_ = nullptr;
+  BodyEntry* entry_ = nullptr;
 };
 
 }  // namespace engine

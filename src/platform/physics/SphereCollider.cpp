@@ -1,5 +1,7 @@
 #include "platform/physics/SphereCollider.h"
 
+#include "platform/assets/FieldCodec.h"
+
 namespace engine {
 
 Collider::Shape SphereCollider::shape() const {
@@ -7,6 +9,11 @@ Collider::Shape SphereCollider::shape() const {
   s.kind = ShapeKind::Sphere;
   s.radius = radius;
   return s;
+}
+
+void SphereCollider::Reflect(FieldList<SphereCollider>& f) {
+  ReflectCollider(f);
+  f.Field("radius", &SphereCollider::radius);
 }
 
 }  // namespace engine

@@ -8,12 +8,11 @@ namespace engine {
 // A sphere around the collider's center; the largest axis of the world scale scales it.
 class SphereCollider : public Collider {
  public:
+  static constexpr const char* kTypeName = "SphereCollider";
+
   float radius = 0.5f;
 
-  static void Reflect(FieldList<SphereCollider>& f) {
-    ReflectCollider(f);
-    f.Field("radius", &SphereCollider::radius);
-  }
+  static void Reflect(FieldList<SphereCollider>& f);
 
   Shape shape() const override;
   const char* typeName() const override { return "SphereCollider"; }

@@ -2,29 +2,24 @@
 
 #include <vector>
 
+#include "platform/assets/FieldCodec.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/EngineObjectList.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Transform.h"
 
 namespace engine {
-namespace {
-
-// Every camera of the running engine in the order they were made, so main() never walks the
-// scene.
-EngineObjectList<Camera> g_cameras;
-
-}  // namespace
-
-Camera::Camera() : engineSerial_(g_cameras.Add(this)) {}
+Camera::Camera() : list_(&EngineObjectList<Camera>::Of(Engine::current())) {
+  list_->Add(this);
+}
 
 Camera::~Camera() {
-  g_cameras.Remove(engineSerial_, this);
+  list_->Remove(this);
 }
 
 Camera* Camera::main() {
   Camera* fallback = nullptr;
-  for (Camera* camera : g_cameras.current()) {
+  for (Camera* camera : EngineObjectList<Camera>::Of(Engine::current()).items()) {
     if (!camera->isActiveAndEnabled()) continue;
     if (camera->CompareTag(kMainCameraTag)) return camera;
     if (!fallback) fallback = camera;

@@ -9,10 +9,15 @@
 
 namespace engine {
 
+template <class T>
+class EngineObjectList;
+
 // A perspective camera looking along its object's forward axis. Screen points are pixels with
 // the origin at the bottom-left; their z is the depth in front of the camera.
 class Camera : public Component {
  public:
+  static constexpr const char* kTypeName = "Camera";
+
   static constexpr const char* kMainCameraTag = "MainCamera";
 
   // Vertical, in degrees.
@@ -43,7 +48,7 @@ class Camera : public Component {
  private:
   static glm::vec2 screenSize();
 
-  uint64_t engineSerial_;
+  EngineObjectList<Camera>* list_;
 };
 
 }  // namespace engine

@@ -244,7 +244,7 @@ unsigned int CanvasRenderer::ImageTexture(const std::string& path) {
     engine.log().Warning("image sprite \"" + path + "\": " + error + "; drawing a square");
     return 0;
   }
-  if (!ReadPng(engine.assets().root() / (path + ".png"), png, error)) {
+  if (!ReadPng(engine.Get<engine::AssetStore>().root() / (path + ".png"), png, error)) {
     engine.log().Warning("image sprite \"" + path + "\": " + error + "; drawing a square");
     return 0;
   }

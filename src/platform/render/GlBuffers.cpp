@@ -8,8 +8,9 @@
 namespace engine {
 
 const void* BufferOffset(size_t bytes) {
-  return reinterpret_cast<const void*>(
-      static_cast<uintptr_t>(bytes));  // NOLINT(performance-no-int-to-ptr)
+  // GL takes a buffer offset in a pointer's clothing.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
+  return reinterpret_cast<const void*>(static_cast<uintptr_t>(bytes));
 }
 
 void UploadQuadIndices(unsigned int buffer, size_t quads) {

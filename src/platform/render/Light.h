@@ -9,6 +9,8 @@ namespace engine {
 // scene by the first active one it finds.
 class Light : public Component {
  public:
+  static constexpr const char* kTypeName = "Light";
+
   static void Reflect(FieldList<Light>& /*f*/) {}
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/assets/FieldCodec.h"
 #include "platform/objects/EngineObjectList.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Transform.h"
@@ -11,8 +12,6 @@
 
 namespace engine {
 namespace {
-
-EngineObjectList<MeshRenderer> g_renderers;
 
 constexpr float kMinSize = 1e-4f;
 
@@ -73,14 +72,16 @@ void PlaceCollider(const Collider& collider, const MeshRenderer& r, MeshRenderer
 
 }  // namespace
 
-MeshRenderer::MeshRenderer() : engineSerial_(g_renderers.Add(this)) {}
+MeshRenderer::MeshRenderer() : list_(&EngineObjectList<MeshRenderer>::Of(Engine::current())) {
+  list_->Add(this);
+}
 
 MeshRenderer::~MeshRenderer() {
-  g_renderers.Remove(engineSerial_, this);
+  list_->Remove(this);
 }
 
 const std::vector<MeshRenderer*>& MeshRenderer::all() {
-  return g_renderers.current();
+  return EngineObjectList<MeshRenderer>::Of(Engine::current()).items();
 }
 
 bool MeshRenderer::Place(Placement& out) const {
@@ -95,6 +96,17 @@ bool MeshRenderer::Place(Placement& out) const {
   out.shape = shape.get();
   out.model = glm::scale(glm::translate(transform().localToWorld(), center), size);
   return true;
+}
+
+void MeshRenderer::Reflect(FieldList<MeshRenderer>& f) {
+  f.Field("mesh", &MeshRenderer::mesh)
+      .Field("shape", &MeshRenderer::shape)
+      .Field("color", &MeshRenderer::color)
+      .Field("lit", &MeshRenderer::lit)
+      .Field("castShadow", &MeshRenderer::castShadow)
+      .Field("fitCollider", &MeshRenderer::fitCollider)
+      .Field("center", &MeshRenderer::center)
+      .Field("size", &MeshRenderer::size);
 }
 
 }  // namespace engine

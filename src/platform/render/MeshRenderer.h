@@ -12,12 +12,17 @@
 
 namespace engine {
 
+template <class T>
+class EngineObjectList;
+
 // Draws one of the built-in meshes at its object in a flat or lit colour. With fitCollider it
 // draws its object's Box, Sphere or Capsule collider instead, at that collider's place and size,
 // so a body and its picture never disagree. With a shape it draws that mesh asset instead,
 // placed like a built-in mesh. A colour with alpha below 1 is transparent.
 class MeshRenderer : public Component {
  public:
+  static constexpr const char* kTypeName = "MeshRenderer";
+
   PrimitiveMesh mesh = PrimitiveMesh::Box;
   std::shared_ptr<const MeshAsset> shape;
   glm::vec4 color{1.f};
@@ -48,19 +53,10 @@ class MeshRenderer : public Component {
   // False when there is nothing to draw: fitCollider on an object without a collider.
   bool Place(Placement& out) const;
 
-  static void Reflect(FieldList<MeshRenderer>& f) {
-    f.Field("mesh", &MeshRenderer::mesh)
-        .Field("shape", &MeshRenderer::shape)
-        .Field("color", &MeshRenderer::color)
-        .Field("lit", &MeshRenderer::lit)
-        .Field("castShadow", &MeshRenderer::castShadow)
-        .Field("fitCollider", &MeshRenderer::fitCollider)
-        .Field("center", &MeshRenderer::center)
-        .Field("size", &MeshRenderer::size);
-  }
+  static void Reflect(FieldList<MeshRenderer>& f);
 
  private:
-  uint64_t engineSerial_;
+  EngineObjectList<MeshRenderer>* list_;
 };
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 #include <glm/gtc/constants.hpp>
 #include <utility>
 
+#include "platform/assets/FieldCodec.h"
+
 namespace engine {
 namespace {
 

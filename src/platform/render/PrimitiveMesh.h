@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/assets/FieldCodec.h"
+#include "platform/objects/FieldList.h"
 
 namespace engine {
 

@@ -266,12 +266,14 @@ void SceneRenderer::DrawItems(const std::vector<Item>& items) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     const size_t base = static_cast<size_t>(items[i].instance) * sizeof(Instance);
     for (int c = 0; c < 4; ++c) {
-      glVertexAttribPointer(static_cast<GLuint>(kInstanceAttribute + c), 4, GL_FLOAT, GL_FALSE,
-                            stride, BufferOffset(base + offsetof(Instance, model) + 16u * c));
+      glVertexAttribPointer(
+          static_cast<GLuint>(kInstanceAttribute + c), 4, GL_FLOAT, GL_FALSE, stride,
+          BufferOffset(base + offsetof(Instance, model) + 16 * static_cast<size_t>(c)));
     }
     for (int c = 0; c < 3; ++c) {
-      glVertexAttribPointer(static_cast<GLuint>(kInstanceAttribute + 4 + c), 3, GL_FLOAT, GL_FALSE,
-                            stride, BufferOffset(base + offsetof(Instance, normal) + 12u * c));
+      glVertexAttribPointer(
+          static_cast<GLuint>(kInstanceAttribute + 4 + c), 3, GL_FLOAT, GL_FALSE, stride,
+          BufferOffset(base + offsetof(Instance, normal) + 12 * static_cast<size_t>(c)));
     }
     glVertexAttribPointer(kInstanceAttribute + 7, 4, GL_FLOAT, GL_FALSE, stride,
                           BufferOffset(base + offsetof(Instance, color)));

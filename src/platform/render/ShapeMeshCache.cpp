@@ -10,8 +10,9 @@ const GpuMesh& ShapeMeshCache::Get(const std::shared_ptr<const MeshAsset>& shape
     entry.mesh = std::make_unique<GpuMesh>();
     MeshData data;
     data.vertices.reserve(shape->vertices.size());
-    for (const MeshAsset::Corner& c : shape->vertices)
+    for (const MeshAsset::Corner& c : shape->vertices) {
       data.vertices.push_back({c.position, c.normal});
+    }
     data.indices = shape->indices;
     entry.mesh->Upload(data, firstInstanceAttribute_, instanceAttributes_);
   }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/render/FontFile.h"
 #include "platform/render/Gl.h"
 #include "platform/render/TextMetrics.h"
 #include "platform/ui/TextLayout.h"
@@ -21,26 +22,10 @@ size_t TextCache::KeyHash::operator()(const KeyView& k) const {
 
 std::unique_ptr<TextCache> TextCache::Open(const std::vector<std::filesystem::path>& fonts,
                                            std::string& error) {
-  if (TTF_Init() != 0) {
-    error = std::string("SDL_ttf: ") + TTF_GetError();
-    return nullptr;
-  }
-  std::string reasons;
-  for (const auto& file : fonts) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-      reasons += (reasons.empty() ? "" : "; ") + file.string() + " is missing";
-      continue;
-    }
-    if (TTF_Font* font = TTF_OpenFont(file.string().c_str(), 32)) {
-      return std::unique_ptr<TextCache>(new TextCache(font, file));
-    }
-    reasons += (reasons.empty() ? "" : "; ") + file.string() + ": " + TTF_GetError();
-  }
-  TTF_Quit();
-  error =
-      "no font could be opened (" + (reasons.empty() ? std::string("none given") : reasons) + ")";
-  return nullptr;
+  std::filesystem::path file;
+  TTF_Font* font = OpenFirstFont(fonts, file, error);
+  if (!font) return nullptr;
+  return std::unique_ptr<TextCache>(new TextCache(font, file));
 }
 
 TextCache::TextCache(TTF_Font* font, std::filesystem::path file)

@@ -4,32 +4,17 @@
 
 #include <algorithm>
 
+#include "platform/render/FontFile.h"
 #include "platform/ui/TextLayout.h"
 
 namespace engine {
 
 std::unique_ptr<TextMetrics> TextMetrics::Open(const std::vector<std::filesystem::path>& fonts,
                                                std::string& error) {
-  if (TTF_Init() != 0) {
-    error = std::string("SDL_ttf: ") + TTF_GetError();
-    return nullptr;
-  }
-  std::string reasons;
-  for (const auto& file : fonts) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-      reasons += (reasons.empty() ? "" : "; ") + file.string() + " is missing";
-      continue;
-    }
-    if (TTF_Font* font = TTF_OpenFont(file.string().c_str(), 32)) {
-      return std::unique_ptr<TextMetrics>(new TextMetrics(font));
-    }
-    reasons += (reasons.empty() ? "" : "; ") + file.string() + ": " + TTF_GetError();
-  }
-  TTF_Quit();
-  error =
-      "no font could be opened (" + (reasons.empty() ? std::string("none given") : reasons) + ")";
-  return nullptr;
+  std::filesystem::path file;
+  TTF_Font* font = OpenFirstFont(fonts, file, error);
+  if (!font) return nullptr;
+  return std::unique_ptr<TextMetrics>(new TextMetrics(font));
 }
 
 TextMetrics::~TextMetrics() {

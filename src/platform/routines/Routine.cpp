@@ -2,7 +2,6 @@
 
 #include <cassert>
 
-#include "platform/objects/Engine.h"
 #include "platform/routines/Clock.h"
 #include "platform/routines/RoutineScheduler.h"
 
@@ -28,7 +27,7 @@ RoutineTask& TaskOf(Routine::Handle h) {
   RoutineTask* task = h.promise().task;
   assert(task && "a routine waited without being started");
   task->leaf = h;
-  task->sinceFrame = Engine::current().clock().frameCount();
+  task->sinceFrame = task->scheduler->clock().frameCount();
   return *task;
 }
 
@@ -37,7 +36,7 @@ RoutineTask& TaskOf(Routine::Handle h) {
 void WaitForFixedUpdate::await_suspend(Routine::Handle h) const noexcept {
   RoutineTask& task = TaskOf(h);
   task.wait = WaitKind::FixedStep;
-  task.sinceStep = Engine::current().routines().stepsCompleted();
+  task.sinceStep = task.scheduler->stepsCompleted();
 }
 
 void NextFrame::await_suspend(Routine::Handle h) const noexcept {
@@ -47,13 +46,13 @@ void NextFrame::await_suspend(Routine::Handle h) const noexcept {
 void WaitForSeconds::await_suspend(Routine::Handle h) const noexcept {
   RoutineTask& task = TaskOf(h);
   task.wait = WaitKind::GameSeconds;
-  task.until = Engine::current().clock().time() + seconds;
+  task.until = task.scheduler->clock().time() + seconds;
 }
 
 void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const noexcept {
   RoutineTask& task = TaskOf(h);
   task.wait = WaitKind::RealSeconds;
-  task.until = Engine::current().clock().realtimeSinceStartup() + seconds;
+  task.until = task.scheduler->clock().realtimeSinceStartup() + seconds;
 }
 
 }  // namespace engine

@@ -11,10 +11,11 @@ RoutineScheduler::~RoutineScheduler() {
   Clear();
 }
 
-RoutineHandle RoutineScheduler::Start(ObjectId owner, Routine routine) {
+RoutineHandle RoutineScheduler::Start(OwnerKey owner, Routine routine) {
   if (!routine.valid() || routine.done()) return {};
   auto task = std::make_unique<RoutineTask>();
   task->id = nextId_++;
+  task->scheduler = this;
   task->owner = owner;
   task->root = std::move(routine);
   task->root.handle().promise().task = task.get();
@@ -57,7 +58,7 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
   }
 }
 
-void RoutineScheduler::StopAllOwnedBy(ObjectId owner) {
+void RoutineScheduler::StopAllOwnedBy(OwnerKey owner) {
   ++walking_;
   for (size_t i = 0; i < tasks_.size(); ++i) {
     if (tasks_[i]->owner == owner && !tasks_[i]->finished) Kill(*tasks_[i]);

@@ -3,18 +3,20 @@
 #include <memory>
 #include <vector>
 
-#include "platform/objects/Object.h"
 #include "platform/routines/Coroutine.h"
+#include "platform/routines/OwnerKey.h"
 #include "platform/routines/Routine.h"
 
 namespace engine {
 
 class Clock;
+class RoutineScheduler;
 
 // One started routine: its outermost coroutine and the innermost one currently waiting.
 struct RoutineTask {
   uint64_t id = 0;
-  ObjectId owner;
+  RoutineScheduler* scheduler = nullptr;
+  OwnerKey owner = 0;
   Routine root;
   coro::coroutine_handle<> leaf;
   WaitKind wait = WaitKind::None;
@@ -32,9 +34,9 @@ class RoutineScheduler {
   explicit RoutineScheduler(const Clock& clock) : clock_(clock) {}
   ~RoutineScheduler();
 
-  RoutineHandle Start(ObjectId owner, Routine routine);
+  RoutineHandle Start(OwnerKey owner, Routine routine);
   void Stop(RoutineHandle handle);
-  void StopAllOwnedBy(ObjectId owner);
+  void StopAllOwnedBy(OwnerKey owner);
   bool IsRunning(RoutineHandle handle) const;
 
   // Step 3: resume routines waiting for the physics step that just completed.

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/objects/ObjectTable.h"
-
 namespace engine {
 
-Tween::Tween(ObjectId target, double duration, std::function<bool()> start,
+Tween::Tween(OwnerKey target, double duration, std::function<bool()> start,
              std::function<void(float)> update)
     : target_(target), duration_(duration), start_(std::move(start)), update_(std::move(update)) {}
 
@@ -27,9 +25,9 @@ Tween& Tween::OnComplete(std::function<void()> action) {
   return *this;
 }
 
-bool Tween::Step(double dt) {
+bool Tween::Step(double dt, bool targetAlive) {
   if (done_ || killed_) return false;
-  if (!ResolveObject(target_)) {
+  if (!targetAlive) {
     killed_ = true;
     return false;
   }

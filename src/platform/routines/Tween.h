@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "platform/objects/Object.h"
 #include "platform/routines/Ease.h"
+#include "platform/routines/OwnerKey.h"
 
 namespace engine {
 
@@ -13,7 +13,7 @@ namespace engine {
 class Tween {
  public:
   // `start` reads the start value (false: target gone); `update` applies eased progress.
-  Tween(ObjectId target, double duration, std::function<bool()> start,
+  Tween(OwnerKey target, double duration, std::function<bool()> start,
         std::function<void(float)> update);
 
   Tween& SetDelay(double seconds);
@@ -22,7 +22,7 @@ class Tween {
   Tween& SetEase(Ease ease);
   Tween& OnComplete(std::function<void()> action);
 
-  ObjectId target() const { return target_; }
+  OwnerKey target() const { return target_; }
   double duration() const { return duration_; }
   bool unscaled() const { return unscaled_; }
   bool isDone() const { return done_; }
@@ -30,12 +30,13 @@ class Tween {
   bool killed() const { return killed_; }
   void Kill() { killed_ = true; }
 
-  // Advances by dt seconds; true when this call finished the tween.
-  bool Step(double dt);
+  // Advances by dt seconds; true when this call finished the tween. A tween whose target is
+  // gone is dropped.
+  bool Step(double dt, bool targetAlive);
   void RunCompletion();
 
  private:
-  ObjectId target_;
+  OwnerKey target_;
   double duration_;
   double delay_ = 0;
   double elapsed_ = 0;

@@ -15,7 +15,8 @@ void TweenManager::Update(double deltaTime, double unscaledDeltaTime) {
   size_t count = tweens_.size();
   for (size_t i = 0; i < count; ++i) {
     Tween& tween = *tweens_[i];
-    if (tween.Step(tween.unscaled() ? unscaledDeltaTime : deltaTime)) finished.push_back(&tween);
+    double dt = tween.unscaled() ? unscaledDeltaTime : deltaTime;
+    if (tween.Step(dt, isAlive_(tween.target()))) finished.push_back(&tween);
   }
   // Completions may add tweens or kill others: the list owns tweens through pointers that
   // stay put, and nothing is erased until they have all run.
@@ -26,7 +27,7 @@ void TweenManager::Update(double deltaTime, double unscaledDeltaTime) {
   std::erase_if(tweens_, [](const auto& t) { return t->isDone() || t->killed(); });
 }
 
-int TweenManager::Kill(ObjectId target) {
+int TweenManager::Kill(OwnerKey target) {
   int n = 0;
   for (auto& tween : tweens_) {
     if (tween->target() == target && !tween->killed() && !tween->isDone()) {
@@ -40,7 +41,7 @@ int TweenManager::Kill(ObjectId target) {
   return n;
 }
 
-int TweenManager::CountFor(ObjectId target) const {
+int TweenManager::CountFor(OwnerKey target) const {
   return static_cast<int>(std::count_if(tweens_.begin(), tweens_.end(), [&](const auto& t) {
     return t->target() == target && !t->killed() && !t->isDone();
   }));

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
-#include "platform/objects/Object.h"
+#include "platform/routines/OwnerKey.h"
 #include "platform/routines/Tween.h"
 
 namespace engine {
@@ -12,16 +13,19 @@ namespace engine {
 // finished. A tween added during the update first moves on the next one.
 class TweenManager {
  public:
+  // `isAlive` tells whether a tween's target still exists.
+  explicit TweenManager(std::function<bool(OwnerKey)> isAlive) : isAlive_(std::move(isAlive)) {}
   Tween& Add(std::unique_ptr<Tween> tween);
   void Update(double deltaTime, double unscaledDeltaTime);
   // Stops every tween on the target without running its completion.
-  int Kill(ObjectId target);
-  int CountFor(ObjectId target) const;
+  int Kill(OwnerKey target);
+  int CountFor(OwnerKey target) const;
   size_t activeCount() const;
   void Clear() { tweens_.clear(); }
 
  private:
   std::vector<std::unique_ptr<Tween>> tweens_;
+  std::function<bool(OwnerKey)> isAlive_;
   bool updating_ = false;
 };
 

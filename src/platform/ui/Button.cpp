@@ -1,5 +1,7 @@
 #include "platform/ui/Button.h"
 
+#include "platform/assets/FieldCodec.h"
+
 namespace engine {
 
 void Button::OnPointerDown(PointerEventData& /*event*/) {
@@ -12,6 +14,10 @@ void Button::OnPointerUp(PointerEventData& /*event*/) {
 
 void Button::OnPointerClick(PointerEventData& /*event*/) {
   if (interactable && isActiveAndEnabled()) onClick.Invoke();
+}
+
+void Button::Reflect(FieldList<Button>& f) {
+  f.Field("interactable", &Button::interactable);
 }
 
 }  // namespace engine

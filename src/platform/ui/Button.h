@@ -9,6 +9,8 @@ namespace engine {
 // Clicks when a press is released over it, while interactable.
 class Button : public PointerHandler {
  public:
+  static constexpr const char* kTypeName = "Button";
+
   bool interactable = true;
   UiEvent<> onClick;
 
@@ -20,7 +22,7 @@ class Button : public PointerHandler {
   void OnPointerClick(PointerEventData& event) override;
   void OnDisable() override { pressed_ = false; }
 
-  static void Reflect(FieldList<Button>& f) { f.Field("interactable", &Button::interactable); }
+  static void Reflect(FieldList<Button>& f);
 
  private:
   bool pressed_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/assets/FieldCodec.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/EngineObjectList.h"
 #include "platform/objects/GameObject.h"
@@ -11,8 +12,6 @@
 namespace engine {
 namespace {
 
-EngineObjectList<Canvas> g_canvases;
-
 glm::vec2 ScreenSize() {
   const Engine& engine = Engine::current();
   return {static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight())};
@@ -20,16 +19,17 @@ glm::vec2 ScreenSize() {
 
 }  // namespace
 
-Canvas::Canvas() : engineSerial_(g_canvases.Add(this)) {
+Canvas::Canvas() : list_(&EngineObjectList<Canvas>::Of(Engine::current())) {
+  list_->Add(this);
   Refresh();
 }
 
 Canvas::~Canvas() {
-  g_canvases.Remove(engineSerial_, this);
+  list_->Remove(this);
 }
 
 const std::vector<Canvas*>& Canvas::all() {
-  return g_canvases.current();
+  return EngineObjectList<Canvas>::Of(Engine::current()).items();
 }
 
 void Canvas::InDrawOrder(std::vector<Canvas*>& out) {

@@ -10,6 +10,9 @@
 
 namespace engine {
 
+template <class T>
+class EngineObjectList;
+
 // The root of a screen-space UI. Its children are laid out in canvas units: the screen divided
 // by the scale factor, so a layout made for the reference resolution keeps its proportions on
 // any screen. The scale blends matching the width and matching the height in log space
@@ -20,6 +23,8 @@ namespace engine {
 // positions below it are screen pixels when the canvas object sits at the top of the scene.
 class Canvas : public Component {
  public:
+  static constexpr const char* kTypeName = "Canvas";
+
   glm::vec2 referenceResolution{1080, 1920};
   float matchWidthOrHeight = 0.5f;
   // Never scales past the width's ratio: on a tall, narrow phone the blend alone would make
@@ -59,7 +64,7 @@ class Canvas : public Component {
   glm::vec2 reference_{0.f};
   float match_ = -1;
   bool fitWidth_ = false;
-  uint64_t engineSerial_;
+  EngineObjectList<Canvas>* list_;
 };
 
 }  // namespace engine

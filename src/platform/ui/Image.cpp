@@ -1,5 +1,6 @@
 #include "platform/ui/Image.h"
 
+#include "platform/assets/FieldCodec.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/GameObject.h"
 
@@ -31,6 +32,11 @@ void Image::Resolve() {
                                     sprite_ + "\"; drawing a square");
     shape_ = SpriteShape::Square;
   }
+}
+
+void Image::Reflect(FieldList<Image>& f) {
+  ReflectGraphic(f);
+  f.Field("sprite", &Image::sprite_);
 }
 
 }  // namespace engine

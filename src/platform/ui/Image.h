@@ -12,6 +12,8 @@ namespace engine {
 // reported and drawn as a square.
 class Image : public Graphic {
  public:
+  static constexpr const char* kTypeName = "Image";
+
   const std::string& sprite() const { return sprite_; }
   void set_sprite(std::string sprite);
   SpriteShape shape() const { return shape_; }
@@ -20,10 +22,7 @@ class Image : public Graphic {
 
   void Awake() override;
 
-  static void Reflect(FieldList<Image>& f) {
-    ReflectGraphic(f);
-    f.Field("sprite", &Image::sprite_);
-  }
+  static void Reflect(FieldList<Image>& f);
 
  private:
   void Resolve();

@@ -22,6 +22,8 @@ class Canvas;
 // first use that needs them).
 class RectTransform : public Transform {
  public:
+  static constexpr const char* kTypeName = "RectTransform";
+
   glm::vec2 anchorMin() const { return anchorMin_; }
   glm::vec2 anchorMax() const { return anchorMax_; }
   glm::vec2 pivot() const { return pivot_; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/assets/FieldCodec.h"
 #include "platform/ui/RectTransform.h"
 
 namespace engine {
@@ -60,6 +61,13 @@ void Slider::OnPointerDown(PointerEventData& event) {
 
 void Slider::OnDrag(PointerEventData& event) {
   SetFromPointer(event);
+}
+
+void Slider::Reflect(FieldList<Slider>& f) {
+  f.Field("minValue", &Slider::minValue_)
+      .Field("maxValue", &Slider::maxValue_)
+      .Field("value", &Slider::value_)
+      .Field("interactable", &Slider::interactable);
 }
 
 }  // namespace engine

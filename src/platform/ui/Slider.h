@@ -11,6 +11,8 @@ namespace engine {
 // Listeners hear only real changes.
 class Slider : public PointerHandler {
  public:
+  static constexpr const char* kTypeName = "Slider";
+
   bool interactable = true;
   UiEvent<float> onValueChanged;
 
@@ -29,12 +31,7 @@ class Slider : public PointerHandler {
   void OnPointerDown(PointerEventData& event) override;
   void OnDrag(PointerEventData& event) override;
 
-  static void Reflect(FieldList<Slider>& f) {
-    f.Field("minValue", &Slider::minValue_)
-        .Field("maxValue", &Slider::maxValue_)
-        .Field("value", &Slider::value_)
-        .Field("interactable", &Slider::interactable);
-  }
+  static void Reflect(FieldList<Slider>& f);
 
  private:
   float Clamped(float v) const;

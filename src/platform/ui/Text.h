@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/assets/FieldCodec.h"
+#include "platform/objects/FieldList.h"
 #include "platform/ui/Graphic.h"
 
 namespace engine {
@@ -35,16 +35,13 @@ struct EnumNames<TextAlignment> {
 // A line (or lines) of text drawn in its rect. Font size is in canvas units.
 class Text : public Graphic {
  public:
+  static constexpr const char* kTypeName = "Text";
+
   std::string text;
   int fontSize = 40;
   TextAlignment alignment = TextAlignment::MiddleCenter;
 
-  static void Reflect(FieldList<Text>& f) {
-    ReflectGraphic(f);
-    f.Field("text", &Text::text)
-        .Field("fontSize", &Text::fontSize)
-        .Field("alignment", &Text::alignment);
-  }
+  static void Reflect(FieldList<Text>& f);
 };
 
 }  // namespace engine

@@ -9,6 +9,8 @@ namespace engine {
 // An on/off switch; a click flips it. Listeners hear only real changes.
 class Toggle : public PointerHandler {
  public:
+  static constexpr const char* kTypeName = "Toggle";
+
   bool interactable = true;
   UiEvent<bool> onValueChanged;
 
@@ -18,9 +20,7 @@ class Toggle : public PointerHandler {
 
   void OnPointerClick(PointerEventData& event) override;
 
-  static void Reflect(FieldList<Toggle>& f) {
-    f.Field("isOn", &Toggle::isOn_).Field("interactable", &Toggle::interactable);
-  }
+  static void Reflect(FieldList<Toggle>& f);
 
  private:
   bool isOn_ = true;

@@ -339,7 +339,7 @@ class AnimatorTemplate : public ::testing::Test {
     ctx_->engine().types().Register<Listener>("Listener");
     ctx_->engine().types().Register<Fader>("Fader");
   }
-  AssetStore& store() { return ctx_->engine().assets(); }
+  AssetStore& store() { return ctx_->engine().Get<engine::AssetStore>(); }
 
   TempAssets assets_;
   std::unique_ptr<TestContext> ctx_;

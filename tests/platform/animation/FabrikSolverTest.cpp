@@ -210,7 +210,7 @@ TEST(FabrikSolver, TemplatesSetItsFields) {
   EngineConfig config = TestContext::DefaultConfig();
   config.assetsDir = assets.dir();
   TestContext ctx(config);
-  auto tpl = ctx.engine().assets().LoadTemplate("Prefabs/Arm");
+  auto tpl = ctx.engine().Get<engine::AssetStore>().LoadTemplate("Prefabs/Arm");
   ASSERT_TRUE(tpl) << ctx.log().lines().back().text;
   GameObject* rig = Instantiate(*tpl);
   ASSERT_NE(rig, nullptr);

@@ -5,10 +5,10 @@
 
 #include "TestContext.h"
 #include "platform/assets/AssetStore.h"
+#include "platform/assets/FieldCodec.h"
 #include "platform/assets/Objects.h"
 #include "platform/assets/Template.h"
 #include "platform/objects/Component.h"
-#include "platform/objects/FieldList.h"
 
 namespace engine {
 
@@ -81,7 +81,7 @@ class TemplateTest : public ::testing::Test {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file) << text;
   }
-  AssetStore& assets() { return ctx_->engine().assets(); }
+  AssetStore& assets() { return ctx_->engine().Get<engine::AssetStore>(); }
 
   std::filesystem::path dir_;
   std::unique_ptr<TestContext> ctx_;

@@ -245,7 +245,7 @@ TEST(AudioSourceTemplate, ClipLoadsFromTheAssetStoreAndPlaysOnAwake) {
   TestContext ctx(config);
   const NullAudioBackend& recorder = *ctx.engine().FindSystem<AudioSystem>()->recorder();
 
-  auto tpl = ctx.engine().assets().LoadTemplate("Prefabs/Button");
+  auto tpl = ctx.engine().Get<engine::AssetStore>().LoadTemplate("Prefabs/Button");
   ASSERT_TRUE(tpl) << ctx.log().lines().back().text;
   EXPECT_TRUE(recorder.entries().empty());  // checking the template plays nothing
   GameObject* button = Instantiate(*tpl);
@@ -274,7 +274,7 @@ TEST(AudioSourceTemplate, AClipThatIsNotAWavFailsTheLoadNamingIt) {
   config.assetsDir = assets.dir();
   TestContext ctx(config);
   std::string error;
-  EXPECT_FALSE(ctx.engine().assets().LoadTemplate("Prefabs/Button", &error));
+  EXPECT_FALSE(ctx.engine().Get<engine::AssetStore>().LoadTemplate("Prefabs/Button", &error));
   EXPECT_NE(error.find("Audio/SFX/Broken"), std::string::npos) << error;
 }
 

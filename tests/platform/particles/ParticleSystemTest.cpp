@@ -249,7 +249,7 @@ TEST(ParticleSystem, TemplatesSetItsFieldsAndRefuseBadOnes) {
       "startColor": [1, 1, 0, 1], "endColor": [1, 0, 0, 0], "spin": [-90, 90],
       "spreadAngle": 45, "gravityModifier": 1, "rateOverTime": 0,
       "bursts": [{"time": 0, "count": 8}], "maxParticles": 30, "stopAction": "Destroy"}]})");
-  auto tpl = ctx.engine().assets().LoadTemplate("Prefabs/Hit");
+  auto tpl = ctx.engine().Get<engine::AssetStore>().LoadTemplate("Prefabs/Hit");
   ASSERT_TRUE(tpl) << ctx.log().lines().back().text;
   GameObject* hit = Instantiate(*tpl);
   ASSERT_NE(hit, nullptr);
@@ -281,11 +281,12 @@ TEST(ParticleSystem, TemplatesSetItsFieldsAndRefuseBadOnes) {
       {R"("stopAction": "Explode")", "/components/0/stopAction: unknown value \"Explode\""},
   };
   for (const Case& c : cases) {
-    ctx.engine().assets().ClearCache();
+    ctx.engine().Get<engine::AssetStore>().ClearCache();
     assets.Write("Prefabs/Bad",
                  std::string(R"({"components": [{"type": "ParticleSystem", )") + c.fields + "}]}");
     std::string error;
-    EXPECT_FALSE(ctx.engine().assets().LoadTemplate("Prefabs/Bad", &error)) << c.fields;
+    EXPECT_FALSE(ctx.engine().Get<engine::AssetStore>().LoadTemplate("Prefabs/Bad", &error))
+        << c.fields;
     EXPECT_NE(error.find(c.expected), std::string::npos) << "got: " << error;
   }
 }

@@ -181,7 +181,7 @@ TEST(MeshRendererTemplate, TemplatesNameMeshesAndUnknownOnesAreRefused) {
   EngineConfig config = TestContext::DefaultConfig();
   config.assetsDir = assets.dir();
   TestContext ctx(config);
-  auto good = ctx.engine().assets().LoadTemplate("Good");
+  auto good = ctx.engine().Get<engine::AssetStore>().LoadTemplate("Good");
   ASSERT_TRUE(good);
   GameObject* coin = Instantiate(*good);
   ASSERT_NE(coin, nullptr);
@@ -194,7 +194,7 @@ TEST(MeshRendererTemplate, TemplatesNameMeshesAndUnknownOnesAreRefused) {
   EXPECT_FLOAT_EQ(r->size.y, 0.02f);
   EXPECT_EQ(MeshRenderer::all().back(), r);
   std::string error;
-  EXPECT_FALSE(ctx.engine().assets().LoadTemplate("Bad", &error));
+  EXPECT_FALSE(ctx.engine().Get<engine::AssetStore>().LoadTemplate("Bad", &error));
   EXPECT_NE(error.find("cone"), std::string::npos) << error;
 }
 

@@ -212,7 +212,7 @@ TEST(RectTransformTest, TemplatesPlaceUiObjects) {
   config.screenWidth = 540;
   config.screenHeight = 960;
   TestContext ctx(config);
-  auto tpl = ctx.engine().assets().LoadTemplate("Screens/Menu");
+  auto tpl = ctx.engine().Get<engine::AssetStore>().LoadTemplate("Screens/Menu");
   ASSERT_TRUE(tpl);
   GameObject* canvas = Instantiate(*tpl);
   ASSERT_NE(canvas, nullptr);
@@ -238,8 +238,8 @@ TEST(RectTransformTest, TemplateWithUnknownSpriteWarnsOnce) {
   config.assetsDir = assets.dir();
   TestContext ctx(config);
   Canvas& canvas = MakeCanvas(ctx);
-  GameObject* badge =
-      Instantiate(*ctx.engine().assets().LoadTemplate("Prefabs/Badge"), &canvas.transform());
+  GameObject* badge = Instantiate(
+      *ctx.engine().Get<engine::AssetStore>().LoadTemplate("Prefabs/Badge"), &canvas.transform());
   ASSERT_NE(badge, nullptr);
   EXPECT_EQ(Must(badge->GetComponent<Image>()).shape(), SpriteShape::Square);
   EXPECT_EQ(ctx.log().Count(LogLevel::Warning, "unknown sprite \"hexagon\""), 1);
