@@ -14,9 +14,9 @@ void WallMovement::Reflect(engine::FieldList<WallMovement>& f) {
   f.Field("wallSpeed", &WallMovement::wallSpeed).Field("isMove", &WallMovement::isMove);
 }
 
-void WallMovement::Update() {
+void WallMovement::FixedUpdate() {
   if (!isMove || !GameManager::Instance()->IsGameplay) return;
-  transform().Translate(glm::vec3(0.f, 0.f, wallSpeed * engine::Time::deltaTime()));
+  transform().Translate(glm::vec3(0.f, 0.f, wallSpeed * engine::Time::fixedDeltaTime()));
 }
 
 void WallMovement::OnTriggerEnter(engine::Collider& other) {

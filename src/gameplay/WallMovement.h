@@ -13,7 +13,9 @@ class WallMovement : public engine::Component {
   float wallSpeed = 0;
   bool isMove = false;
 
-  void Update() override;
+  // In the physics steps, so that a slow frame cannot carry the wall past the check line
+  // between two of them unseen.
+  void FixedUpdate() override;
   void OnTriggerEnter(engine::Collider& other) override;
 
   static void Reflect(engine::FieldList<WallMovement>& f);

@@ -5,6 +5,7 @@
 #include "GameplayWorld.h"
 #include "platform/animation/FabrikSolver.h"
 #include "platform/assets/Objects.h"
+#include "platform/objects/Time.h"
 
 namespace {
 
@@ -35,8 +36,13 @@ TEST(StageMovement, WallsStandStillBeforePlayAndThenStartTogether) {
   w.Run(0.5);
   for (size_t i = 0; i < 3; ++i) EXPECT_EQ(WallZ(w, i), start[i]);
   w.Play();
+  const int64_t before = w.ctx().engine().fixedStepsCompleted();
   w.Run(0.25);
-  for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(WallZ(w, i), start[i] - 1.f, 1e-4f) << i;
+  // The walls move in the physics steps, at their speed.
+  const auto steps = static_cast<float>(w.ctx().engine().fixedStepsCompleted() - before);
+  const float moved = 4.f * steps * engine::Time::fixedDeltaTime();
+  EXPECT_NEAR(moved, 1.f, 0.1f);
+  for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(WallZ(w, i), start[i] - moved, 1e-4f) << i;
 }
 
 TEST(StageMovement, TheReadyCallHurriesOnlyTheCurrentWall) {
@@ -55,6 +61,20 @@ TEST(StageMovement, TheReadyCallHurriesOnlyTheCurrentWall) {
   RunUntilJudged(w, 3);
   w.stage()->OnWallReady();  // nothing left to hurry
   EXPECT_EQ(w.stage()->currentWall, 3);
+}
+
+// A slow phone: a hurried wall covers more than its own depth and the check line's in one frame.
+TEST(StageMovement, AHurriedWallIsStillJudgedOnSlowFrames) {
+  for (double frame : {0.1, 0.2, 0.35}) {
+    GameplayWorld w;
+    w.LoadLevel(4);
+    w.Play();
+    w.stage()->OnWallReady();
+    for (int i = 0; i < static_cast<int>(4 / frame) && w.stage()->currentWall < 1; ++i) {
+      w.ctx().engine().Step(frame);
+    }
+    EXPECT_EQ(w.stage()->currentWall, 1) << "frames of " << frame << " s";
+  }
 }
 
 TEST(StageMovement, AWallWhoseTargetsWereAllTouchedPassesAndTheShadowMovesOn) {
@@ -97,11 +117,17 @@ TEST(StageMovement, TwoUntouchedTargetsShowTwoHitMarkersAndLoseOnce) {
   }
   ASSERT_EQ(targets.size(), 2u);
   std::vector<glm::vec3> lastSeen(2);
+  const float speed = w.wall(0)->wallSpeed;
+  int64_t stepsBefore = 0;
   while (w.stage()->currentWall == 0 && w.ctx().engine().clock().frameCount() < 400) {
     for (size_t i = 0; i < 2; ++i) lastSeen[i] = targets[i]->transform().position();
+    stepsBefore = w.ctx().engine().fixedStepsCompleted();
     w.Frames(1);
   }
   ASSERT_EQ(w.stage()->currentWall, 1);
+  // The wall was judged in the one physics step of that frame, after that step's move.
+  ASSERT_EQ(w.ctx().engine().fixedStepsCompleted() - stepsBefore, 1);
+  for (glm::vec3& at : lastSeen) at.z -= speed * engine::Time::fixedDeltaTime();
   EXPECT_FALSE(w.game->IsGameplay);
   std::vector<engine::GameObject*> markers = w.HitMarkers();
   ASSERT_EQ(markers.size(), 2u);

@@ -65,9 +65,9 @@ export async function launch() {
 // A phone-shaped page: 360x640 CSS pixels at 1.5 device pixels each (540x960 screen pixels).
 export const PHONE = { width: 360, height: 640, deviceScaleFactor: 1.5, isMobile: true, hasTouch: true };
 
-export async function openGame(browser, url, { errors } = {}) {
+export async function openGame(browser, url, { errors, viewport = PHONE } = {}) {
   const page = await browser.newPage();
-  await page.setViewport(PHONE);
+  await page.setViewport(viewport);
   if (errors) {
     page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
     page.on("pageerror", (e) => errors.push(String(e)));
@@ -91,7 +91,7 @@ export async function waitForDump(page, test, { timeout = 20000, every = 50 } = 
   for (;;) {
     const d = await dump(page).catch(() => null);
     if (test(d)) return d;
-    if (Date.now() > end) throw new Error("timed out; last dump: " + JSON.stringify(d)?.slice(0, 400));
+    if (Date.now() > end) throw new Error("timed out; last dump: " + JSON.stringify(d));
     await new Promise((r) => setTimeout(r, every));
   }
 }

@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import path from "node:path";
 import { inflateSync } from "node:zlib";
-import { dump, launch, menuReady, openGame, root, serve, waitForDump } from "./browser.mjs";
+import { launch, menuReady, openGame, PHONE, root, serve, waitForDump } from "./browser.mjs";
 
 const out = process.env.POSEWALL_WEB_OUT || path.join(root, "build/web");
 let server;
@@ -45,15 +45,42 @@ async function canvasBox(page) {
 async function playTouches(page, events, menuAt) {
   const box = await canvasBox(page);
   const shift = Math.max(0, menuAt.realTime + 0.05 - events[0].t);
-  for (const e of events) {
-    await page.waitForFunction((t) => JSON.parse(window.posewall.dump()).realTime >= t,
-                               { polling: "raf", timeout: 20000 }, e.t + shift);
+  let frames = 0;
+  for (const [i, e] of events.entries()) {
+    const next = events[i + 1];
+    if (e.kind === "down" && next?.kind === "up" && next.u === e.u && next.v === e.v) {
+      await waitForButtonAt(page, e.u, e.v);
+    }
+    // Its time come, and a few frames after the last touch however slowly they come, as a
+    // finger held a little longer on a slow phone.
+    frames = await page.waitForFunction(
+      (t, after) => JSON.parse(window.posewall.dump()).realTime >= t &&
+                    window.posewall.frames() >= after && window.posewall.frames(),
+      { polling: "raf", timeout: 20000 }, e.t + shift, frames + 3).then((h) => h.jsonValue());
     const x = box.left + e.u * box.width;
     const y = box.top + (1 - e.v) * box.height;
     if (e.kind === "down") await page.touchscreen.touchStart(x, y);
     else if (e.kind === "move") await page.touchscreen.touchMove(x, y);
     else if (e.kind === "up") await page.touchscreen.touchEnd();
   }
+}
+
+// A tap waits, as a person would, for a button under the finger: on a slow browser the ready
+// button comes later after a drag than on the desktop.
+async function waitForButtonAt(page, u, v) {
+  let last = "";
+  await waitForDump(page, (d) => {
+    if (!d || d.screens.Raycast) return false;
+    const x = u * d.resolution[0];
+    const y = v * d.resolution[1];
+    const hit = d.widgets.find((w) => w.kind === "button" && w.interactable !== false && w.rect[2] > 0 &&
+      x >= w.rect[0] && x <= w.rect[0] + w.rect[2] && y >= w.rect[1] && y <= w.rect[1] + w.rect[3]);
+    // Seen on two readings running: grown in, not on its way out (it pulses, so its rect moves).
+    const key = hit ? hit.path : "";
+    const seen = hit && key === last;
+    last = key;
+    return seen;
+  }, { timeout: 20000, every: 100 });
 }
 
 async function waitForMenu(page) {
@@ -131,9 +158,14 @@ describe("the game in the browser", () => {
     await page.close();
   });
 
-  test("stage one played by touch is won, and the win outlasts closing the tab at once", async () => {
+  // The browser draws the closer stage at a few frames a second here: the wall must still be
+  // judged when one frame carries it past the check line.
+  test("stage one played by touch is won, and the win outlasts closing the tab at once",
+       async () => {
     const errors = [];
-    const page = await openGame(browser, server.url, { errors });
+    // The script's own screen, 1080x1920, so that its touches land where the desktop's did.
+    const viewport = { ...PHONE, deviceScaleFactor: 3 };
+    const page = await openGame(browser, server.url, { errors, viewport });
     const menuAt = await waitForMenu(page);
     assert.equal(level(menuAt.dump), 1);
     await playTouches(page, stageOneScript(), menuAt);
