@@ -31,24 +31,10 @@ const glm::vec3 kPunch{0.4f, 0.4f, 0.4f};
 
 bool engine::FieldCodec<UIPause::ToggleData>::Read(const nlohmann::json& j,
                                                    UIPause::ToggleData& out, ReadContext& ctx) {
-  if (!j.is_object()) return ctx.Fail("expected an object");
-  for (const auto& [key, value] : j.items()) {
-    ReadContext::Scope at(ctx, key);
-    bool ok = true;
-    if (key == "name") {
-      ok = FieldCodec<std::string>::Read(value, out.name, ctx);
-    } else if (key == "handle") {
-      ok = FieldCodec<Ref<RectTransform>>::Read(value, out.handle, ctx);
-    } else if (key == "backgroundOn") {
-      ok = FieldCodec<Ref<Image>>::Read(value, out.backgroundOn, ctx);
-    } else if (key == "toggle") {
-      ok = FieldCodec<Ref<Toggle>>::Read(value, out.toggle, ctx);
-    } else {
-      return ctx.Fail("unknown field \"" + key + "\" of a pause switch");
-    }
-    if (!ok) return false;
-  }
-  return true;
+  using Data = UIPause::ToggleData;
+  return ReadRecord(j, out, ctx, "a pause switch", Member("name", &Data::name),
+                    Member("handle", &Data::handle), Member("backgroundOn", &Data::backgroundOn),
+                    Member("toggle", &Data::toggle));
 }
 
 void UIPause::Reflect(engine::FieldList<UIPause>& f) {

@@ -21,24 +21,10 @@ constexpr float kCloseSeconds = 0.5f;
 bool engine::FieldCodec<UISettings::ToggleData>::Read(const nlohmann::json& j,
                                                       UISettings::ToggleData& out,
                                                       ReadContext& ctx) {
-  if (!j.is_object()) return ctx.Fail("expected an object");
-  for (const auto& [key, value] : j.items()) {
-    ReadContext::Scope at(ctx, key);
-    bool ok = true;
-    if (key == "name") {
-      ok = FieldCodec<std::string>::Read(value, out.name, ctx);
-    } else if (key == "backgroundOn") {
-      ok = FieldCodec<Ref<Image>>::Read(value, out.backgroundOn, ctx);
-    } else if (key == "handleOn") {
-      ok = FieldCodec<Ref<Image>>::Read(value, out.handleOn, ctx);
-    } else if (key == "toggle") {
-      ok = FieldCodec<Ref<Toggle>>::Read(value, out.toggle, ctx);
-    } else {
-      return ctx.Fail("unknown field \"" + key + "\" of a settings switch");
-    }
-    if (!ok) return false;
-  }
-  return true;
+  using Data = UISettings::ToggleData;
+  return ReadRecord(j, out, ctx, "a settings switch", Member("name", &Data::name),
+                    Member("backgroundOn", &Data::backgroundOn),
+                    Member("handleOn", &Data::handleOn), Member("toggle", &Data::toggle));
 }
 
 void UISettings::Reflect(engine::FieldList<UISettings>& f) {

@@ -176,4 +176,44 @@ struct FieldCodec<NonNegative<T>> {
   }
 };
 
+// One member of a plain record read from a template object (see ReadRecord).
+template <class R, class V>
+struct RecordField {
+  const char* name;
+  V R::*member;
+};
+
+template <class R, class V>
+RecordField<R, V> Member(const char* name, V R::*member) {
+  return {name, member};
+}
+
+// Reads a template object into a plain record, one member per key; a key that names no member
+// fails, calling the record `what` ("a pause switch").
+template <class R, class... V>
+bool ReadRecord(const nlohmann::json& j, R& out, ReadContext& ctx, const char* what,
+                const RecordField<R, V>&... fields) {
+  if (!j.is_object()) return ctx.Fail("expected an object");
+  for (const auto& item : j.items()) {
+    // Plain names, not a structured binding: clang 14 lambdas cannot capture those.
+    const std::string& key = item.key();
+    const nlohmann::json& value = item.value();
+    ReadContext::Scope at(ctx, key);
+    bool known = false;
+    bool ok = true;
+    auto read = [&](const auto& field) {
+      using Value = std::remove_reference_t<decltype(out.*field.member)>;
+      if (known || key != field.name) return;
+      known = true;
+      ok = FieldCodec<Value>::Read(value, out.*field.member, ctx);
+    };
+    (read(fields), ...);
+    if (!known) {
+      return ctx.Fail(std::string("unknown field \"").append(key).append("\" of ").append(what));
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
 }  // namespace engine
