@@ -139,6 +139,9 @@ class WindowedTest : public ::testing::Test {
       argv.insert(argv.end(), {"--input", (dir_ / "in.txt").string()});
     }
     XvfbDisplay& display = XvfbDisplay::Get();
+    ASSERT_TRUE(display.Ready()) << "display " << display.name()
+                                 << " takes no connection before the game starts: "
+                                 << display.state();
     // Quiet and the same everywhere: SDL's silent sound driver stands in for a sound card.
     ChildProcess game(argv);
     game.Set("DISPLAY", display.name()).Set("SDL_AUDIODRIVER", "dummy");

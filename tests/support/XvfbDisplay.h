@@ -33,6 +33,8 @@ class XvfbDisplay {
   bool available() const { return available_; }
   const std::string& name() const { return name_; }
   const std::string& why() const { return why_; }
+  // Whether the server takes a connection now (an existing display is taken on trust).
+  bool Ready(double seconds = 5) const { return !server_ || Accepts(number_, seconds); }
 
   // Whether the server still runs and takes connections, and the end of its log: a game that
   // loses its display mid-run dies in ways that say nothing of it themselves.
