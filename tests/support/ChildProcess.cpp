@@ -44,6 +44,7 @@ int ChildEnding::code() const {
 
 std::string ChildEnding::Describe() const {
   if (!started) return "could not be started: " + startError;
+  if (status == -1) return "ended, " + startError;
   std::string text = DescribeStatus(status);
   if (timedOut) text += " after outliving its time limit";
   return text;
@@ -240,6 +241,10 @@ ChildEnding ChildProcess::Wait() {
     if (ended == pid_) {
       ending_.peakMB = static_cast<double>(usage.ru_maxrss) / 1024.0;
       Reap(status, now - startedAt_);
+    } else if (ended < 0 && errno != EINTR) {
+      // Collected by someone else (SIGCHLD ignored, say): how it ended is lost.
+      ending_.startError = std::string("its ending was lost: ") + std::strerror(errno);
+      Reap(-1, now - startedAt_);
     }
   }
   return ending_;

@@ -113,8 +113,8 @@ class XvfbDisplay {
       failure = !started         ? server_->Wait().Describe()
                 : number.empty() ? "no display number within 30 s"
                                  : "display :" + number + " took no connection within 30 s";
-      failure += "; its log ends:\n" + LogTail();
       if (server_->Running()) failure += " (it was still running)";
+      failure += "; its log ends:\n" + LogTail();
       server_->Stop();
       server_.reset();
       return false;
