@@ -72,13 +72,6 @@ int64_t WebDriver::Frames() {
   return runningApp ? runningApp->engine().clock().frameCount() : 0;
 }
 
-double WebDriver::TimeFrames(int frames) {
-  if (!runningApp || (running && running->stopped_)) return -1;
-  const double start = emscripten_get_now();
-  for (int i = 0; i < frames; ++i) runningApp->Tick();
-  return (emscripten_get_now() - start) / frames;
-}
-
 void WebDriver::Back() {
   if (!runningApp || (running && running->stopped_)) return;
   if (auto* input = runningApp->engine().FindSystem<engine::InputSystem>()) input->InjectBack();
@@ -90,9 +83,6 @@ EMSCRIPTEN_KEEPALIVE const char* posewall_dump() {
 }
 EMSCRIPTEN_KEEPALIVE double posewall_frames() {
   return static_cast<double>(WebDriver::Frames());
-}
-EMSCRIPTEN_KEEPALIVE double posewall_time_frames(int frames) {
-  return WebDriver::TimeFrames(frames);
 }
 EMSCRIPTEN_KEEPALIVE void posewall_back() {
   WebDriver::Back();

@@ -18,8 +18,6 @@ class WebDriver {
   static const char* Dump();
   static int64_t Frames();
   static void Back();
-  // For the benchmark: runs `frames` frames at once; the mean milliseconds of one.
-  static double TimeFrames(int frames);
 
  private:
   explicit WebDriver(GameApp& app) : app_(app) {}
