@@ -4,6 +4,20 @@ set(POSEWALL_WEB_OUT "${CMAKE_BINARY_DIR}/page" CACHE PATH "Folder the page is w
 set(POSEWALL_WEB_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
     CACHE FILEPATH "The font packed with the content")
 set(out "${POSEWALL_WEB_OUT}")
+
+# The font goes with the content cut down to the letters the game can show (its texts are
+# ASCII; Latin-1, punctuation and arrows for names and numbers typed in later): a tenth of
+# the whole font's download. Glyph shapes, metrics and kerning stay as they are, so text is laid
+# out to the same pixels as on the desktop.
+find_program(POSEWALL_PYFTSUBSET pyftsubset REQUIRED)
+set(POSEWALL_WEB_FONT_CHARS "U+0020-007E,U+00A0-00FF,U+2010-2027,U+2030-203A,U+20AC,U+2122,U+2190-2193")
+set(web_font "${CMAKE_BINARY_DIR}/font/DejaVuSans-Bold.ttf")
+add_custom_command(OUTPUT ${web_font}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/font
+  COMMAND ${POSEWALL_PYFTSUBSET} ${POSEWALL_WEB_FONT} --unicodes=${POSEWALL_WEB_FONT_CHARS}
+          --drop-tables+=FFTM --output-file=${web_font}
+  DEPENDS ${POSEWALL_WEB_FONT} VERBATIM)
+add_custom_target(web_font DEPENDS ${web_font})
 set(web "${CMAKE_CURRENT_SOURCE_DIR}/web")
 
 # What every program of the browser build links with: WebGL 2, SDL's backends of Emscripten
@@ -14,14 +28,15 @@ set(POSEWALL_WEB_LINK_OPTIONS
   # SDL's audio and its callbacks call these library functions of Emscripten's.
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_SOURCE_DIR}/cmake/WebLibraryFunctions.json"
   "--preload-file=${CMAKE_CURRENT_SOURCE_DIR}/assets@/assets"
-  "--preload-file=${POSEWALL_WEB_FONT}@/assets/Fonts/DejaVuSans-Bold.ttf"
+  "--preload-file=${web_font}@/assets/Fonts/DejaVuSans-Bold.ttf"
   --exclude-file=*.md)
 
 set_target_properties(posewall PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${out}" SUFFIX ".js")
 target_link_options(posewall PRIVATE ${POSEWALL_WEB_LINK_OPTIONS} -lidbfs.js
-  -sEXPORTED_FUNCTIONS=_main,_posewall_dump,_posewall_frames,_posewall_back
+  -sEXPORTED_FUNCTIONS=_main,_posewall_dump,_posewall_frames,_posewall_back,_posewall_hidden
   -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,addRunDependency,removeRunDependency)
-set_property(TARGET posewall APPEND PROPERTY LINK_DEPENDS ${POSEWALL_WEB_FONT}
+add_dependencies(posewall web_font)
+set_property(TARGET posewall APPEND PROPERTY LINK_DEPENDS ${web_font}
              ${CMAKE_CURRENT_SOURCE_DIR}/cmake/WebLibraryFunctions.json)
 
 # The page's own files, the icons drawn at the sizes a phone asks for, then the service worker,
@@ -60,6 +75,7 @@ target_link_libraries(posewall_stage_frames PRIVATE posewall_app)
 set_target_properties(posewall_stage_frames PROPERTIES
                       RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/stage-frames" SUFFIX ".js")
 target_link_options(posewall_stage_frames PRIVATE ${POSEWALL_WEB_LINK_OPTIONS})
+add_dependencies(posewall_stage_frames web_font)
 add_custom_command(TARGET posewall_stage_frames POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different
           ${CMAKE_CURRENT_SOURCE_DIR}/bench/stage_frames/index.html ${CMAKE_BINARY_DIR}/stage-frames/

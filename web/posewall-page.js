@@ -105,6 +105,8 @@
     },
   };
   document.addEventListener("visibilitychange", () => {
+    // The page has no frames while hidden: the game hears of it at once, not at its next frame.
+    if (running) Module._posewall_hidden(document.hidden ? 1 : 0);
     if (document.hidden) {
       audio.suspend();
       persist();

@@ -72,6 +72,17 @@ int64_t WebDriver::Frames() {
   return runningApp ? runningApp->engine().clock().frameCount() : 0;
 }
 
+void WebDriver::SetHidden(bool hidden) {
+  if (!runningApp || (running && running->stopped_)) return;
+  auto* audio = runningApp->engine().FindSystem<engine::AudioSystem>();
+  if (!audio) return;
+  if (hidden) {
+    audio->Pause();
+  } else {
+    audio->Resume();
+  }
+}
+
 void WebDriver::Back() {
   if (!runningApp || (running && running->stopped_)) return;
   if (auto* input = runningApp->engine().FindSystem<engine::InputSystem>()) input->InjectBack();
@@ -83,6 +94,9 @@ EMSCRIPTEN_KEEPALIVE const char* posewall_dump() {
 }
 EMSCRIPTEN_KEEPALIVE double posewall_frames() {
   return static_cast<double>(WebDriver::Frames());
+}
+EMSCRIPTEN_KEEPALIVE void posewall_hidden(int hidden) {
+  WebDriver::SetHidden(hidden != 0);
 }
 EMSCRIPTEN_KEEPALIVE void posewall_back() {
   WebDriver::Back();

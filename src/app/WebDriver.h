@@ -18,6 +18,9 @@ class WebDriver {
   static const char* Dump();
   static int64_t Frames();
   static void Back();
+  // The tab hidden or shown again: the game's sound holds where it is and carries on, as when
+  // a desktop window loses and regains the focus.
+  static void SetHidden(bool hidden);
 
  private:
   explicit WebDriver(GameApp& app) : app_(app) {}
