@@ -5,7 +5,8 @@
 // virtual clock), a finger drags the first character's hand every frame, and the frames are
 // timed in blocks: a browser's clock is too coarse for one frame alone. The stage is played
 // N times over in one process and the last round counts: a browser compiles the hot code
-// better only after it has run a while. Prints one JSON line.
+// better only after it has run a while. Prints one JSON line, with the start-up sequence's own
+// waits (the virtual time to a menu that takes touches) beside the figures.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
   }
   std::string rounds;
   Round last;
+  double startupWaits = 0;
   for (int r = 0; r < settings.rounds; ++r) {
     std::string error;
     auto game = BenchGame::Start("stage_frames", settings.stage, false, error, settings.assets);
@@ -94,6 +96,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "posewall_stage_frames: %s\n", error.c_str());
       return 1;
     }
+    startupWaits = game->startupWaits();
     last = Measure(*game, settings.frames);
     char text[32];
     std::snprintf(text, sizeof text, "%s%.2f", r ? ", " : "", last.MedianUs());
@@ -101,8 +104,9 @@ int main(int argc, char** argv) {
   }
   std::printf(
       "{\"stage\": %d, \"frames\": %d, \"framesInPlay\": %d, \"medianUs\": %.2f, "
-      "\"meanUs\": %.2f, \"roundMedianUs\": [%s]}\n",
-      settings.stage, settings.frames, last.frames, last.MedianUs(), last.MeanUs(), rounds.c_str());
+      "\"meanUs\": %.2f, \"roundMedianUs\": [%s], \"startupWaitsSeconds\": %.4f}\n",
+      settings.stage, settings.frames, last.frames, last.MedianUs(), last.MeanUs(), rounds.c_str(),
+      startupWaits);
   std::fflush(stdout);
   return last.frames ? 0 : 1;
 }

@@ -127,8 +127,6 @@ try {
   console.log(`first load: page ${median(starts.map((s) => s.bytes))} bytes, ` +
               `every file of the build (the offline copy) ${folderBytes} bytes, compressed (budget 3000000)`);
   console.log(`navigation to first frame: ${first.toFixed(0)} ms (budget 1000)`);
-  console.log(`navigation to menu taking touches: ${menu.toFixed(0)} ms = first frame + ` +
-              `${waits.toFixed(0)} ms of start-up waits + ${(menu - first - waits).toFixed(0)} ms`);
   // Desktop and browser in turn, three times each; the median of each side.
   const stageServer = await serve(stageFramesDir, { isolated: true });
   const webRuns = [];
@@ -152,6 +150,12 @@ try {
               `native headless ${native.toFixed(1)} us; browser/native by run ` +
               `${ratios.map((x) => x.toFixed(2)).join(", ")}: median ${median(ratios).toFixed(2)}x ` +
               `(budget 1.5x)`);
+  // The start-up sequence's own waits, as the desktop's benchmark takes them: the virtual time
+  // a headless game takes to its menu (the same in both builds).
+  const designed = webRuns[0].startupWaitsSeconds * 1000;
+  console.log(`navigation to menu taking touches: ${menu.toFixed(0)} ms = ${designed.toFixed(0)} ms ` +
+              `of start-up waits + ${(menu - designed).toFixed(0)} ms (budget + 150): first frame ` +
+              `${first.toFixed(0)} ms, then the game's clock ${waits.toFixed(0)} ms to the menu`);
   const drawn = await drawnFrame(browser, server.url, STAGE);
   console.log(`stage ${drawn.stage} drawn at 540x960 in headless Chromium (SwiftShader): ` +
               `${drawn.ms.toFixed(1)} ms a frame median (${(1000 / drawn.ms).toFixed(0)} frames a second)`);
