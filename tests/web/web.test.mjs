@@ -4,7 +4,7 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { inflateSync } from "node:zlib";
@@ -302,6 +302,54 @@ describe("the game in the browser", () => {
       site.stop();
       rmSync(dir, { recursive: true, force: true });
     }
+  });
+
+  // The desktop game (scripts/test's native build, named by POSEWALL_NATIVE_GAME) at the same
+  // screen size, headless on its virtual clock, once its menu has settled.
+  function desktopMenuDump() {
+    const dir = mkdtempSync(path.join(tmpdir(), "posewall-desktop-"));
+    try {
+      execFileSync(process.env.POSEWALL_NATIVE_GAME, [
+        "--headless", "--size", "540x960", "--run-seconds", "2.6", "--log-level", "error",
+        "--data-dir", path.join(dir, "data"), "--dump", path.join(dir, "dump.json")]);
+      return JSON.parse(readFileSync(path.join(dir, "dump.json"), "utf8"));
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+  }
+
+  // Every object's keys, by where it sits ("widgets[]" for any element of that list).
+  function keysByPlace(value, place = "", out = new Map()) {
+    if (Array.isArray(value)) {
+      for (const item of value) keysByPlace(item, place + "[]", out);
+    } else if (value && typeof value === "object") {
+      const keys = out.get(place) || new Set();
+      for (const [k, v] of Object.entries(value)) {
+        keys.add(k);
+        keysByPlace(v, place + "." + k, out);
+      }
+      out.set(place, keys);
+    }
+    return out;
+  }
+
+  test("the menu's dump is the desktop's: the same schema, widgets, rects and text ink",
+       { skip: !existsSync(process.env.POSEWALL_NATIVE_GAME || "") && "no desktop build to compare with" },
+       async () => {
+    const desktop = desktopMenuDump();
+    assert.ok(menuReady(desktop), "the desktop's menu at 2.6 s: " + JSON.stringify(desktop.screens));
+    const page = await openGame(browser, server.url);
+    await waitForMenu(page);
+    // The menu's buttons grow in; past that it stands still.
+    await new Promise((r) => setTimeout(r, 500));
+    const browserDump = JSON.parse(await page.evaluate(() => window.posewall.dump()));
+    await page.close();
+    const ours = keysByPlace(browserDump);
+    const theirs = keysByPlace(desktop);
+    assert.deepEqual([...ours.keys()].sort(), [...theirs.keys()].sort());
+    for (const [place, keys] of ours) assert.deepEqual([...keys].sort(), [...theirs.get(place)].sort(), place);
+    const widgets = (d) => Object.fromEntries(d.widgets.map((w) => [w.path, { rect: w.rect, ink: w.ink, text: w.text }]));
+    assert.deepEqual(widgets(browserDump), widgets(desktop));
   });
 
   test("a stored record that is not valid is kept aside and the game starts", async () => {
