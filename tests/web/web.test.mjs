@@ -338,12 +338,14 @@ describe("the game in the browser", () => {
        async () => {
     const desktop = desktopMenuDump();
     assert.ok(menuReady(desktop), "the desktop's menu at 2.6 s: " + JSON.stringify(desktop.screens));
-    const page = await openGame(browser, server.url);
+    // A first visit, as the desktop's fresh data folder: no record yet.
+    const context = await browser.createBrowserContext();
+    const page = await openGame(context, server.url);
     await waitForMenu(page);
     // The menu's buttons grow in; past that it stands still.
     await new Promise((r) => setTimeout(r, 500));
     const browserDump = JSON.parse(await page.evaluate(() => window.posewall.dump()));
-    await page.close();
+    await context.close();
     const ours = keysByPlace(browserDump);
     const theirs = keysByPlace(desktop);
     assert.deepEqual([...ours.keys()].sort(), [...theirs.keys()].sort());
