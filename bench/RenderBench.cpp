@@ -32,6 +32,11 @@ void ReportDraws(benchmark::State& state, GameApp& app) {
   const engine::Renderer::Stats& stats = app.window()->renderer()->stats();
   state.counters["drawCalls"] = stats.scene.drawCalls + stats.canvas.drawCalls;
   state.counters["direct"] = app.window()->renderer()->drawsToBackBuffer() ? 1 : 0;
+  state.counters["opaque"] = stats.scene.opaque;
+  state.counters["transparent"] = stats.scene.transparent;
+  state.counters["shadows"] = stats.scene.shadows;
+  state.counters["particles"] = stats.scene.particles;
+  state.counters["quads"] = stats.canvas.quads;
 }
 
 // Whole windowed frames of a two-character stage in play at 540x960: the window's events, the

@@ -19,7 +19,7 @@ std::unique_ptr<Renderer> Renderer::Create(const Settings& settings, std::string
   std::unique_ptr<Renderer> r(new Renderer());
   r->settings_ = settings;
   r->text_ = TextCache::Open(settings.fonts, r->textError_);
-  if (!r->scene_.Init(settings.dialect, error)) return nullptr;
+  r->scene_.Init(settings.dialect);
   if (!r->canvas_.Init(settings.dialect, r->text_.get(), error)) return nullptr;
   return r;
 }
@@ -36,9 +36,14 @@ void Renderer::Render() {
   if (!BindTarget(size)) return;
   canvas_.Collect(size);
   // Under a curtain over the whole screen (the loading screen) the scene is not drawn at all,
-  // which also spares the first frames the scene's shaders.
+  // and the first frame is shown before the scene's shaders are built.
+  if (!canvas_.coversScreen() || frames_ > 0) PrepareScene();
   if (canvas_.coversScreen()) {
     scene_.Skip();
+  } else if (!scene_.prepared()) {
+    scene_.Skip();
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT);
   } else {
     scene_.Draw();
   }
@@ -54,6 +59,14 @@ void Renderer::Render() {
   stats_.size = size;
   stats_.samples = direct_ ? 0 : target_.samples();
   ++frames_;
+}
+
+void Renderer::PrepareScene() {
+  if (scene_.prepared() || sceneFailed_) return;
+  std::string error;
+  if (scene_.Prepare(error)) return;
+  sceneFailed_ = true;
+  Engine::current().log().Error("renderer: the scene is not drawn: " + error);
 }
 
 bool Renderer::BindTarget(glm::ivec2 size) {

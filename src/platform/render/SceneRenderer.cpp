@@ -85,7 +85,8 @@ SceneRenderer::~SceneRenderer() {
   }
 }
 
-bool SceneRenderer::Init(GlslDialect dialect, std::string& error) {
+bool SceneRenderer::Prepare(std::string& error) {
+  if (prepared_) return true;
   const struct {
     ShaderProgram* program;
     const char* name;  // of its two .glsl files
@@ -95,7 +96,7 @@ bool SceneRenderer::Init(GlslDialect dialect, std::string& error) {
   };
   for (const auto& p : programs) {
     const std::string name(p.name);
-    if (!p.program->Build(dialect, ShaderSource(name + ".vert"), ShaderSource(name + ".frag"),
+    if (!p.program->Build(dialect_, ShaderSource(name + ".vert"), ShaderSource(name + ".frag"),
                           error)) {
       error.insert(0, name + " ");
       return false;
@@ -113,7 +114,12 @@ bool SceneRenderer::Init(GlslDialect dialect, std::string& error) {
   sky_.Use();
   glUniform3fv(sky_.Uniform("uTop"), 1, &kSkyTop.x);
   glUniform3fv(sky_.Uniform("uHorizon"), 1, &kSkyHorizon.x);
+  prepared_ = true;
+  return true;
+}
 
+void SceneRenderer::Init(GlslDialect dialect) {
+  dialect_ = dialect;
   glGenVertexArrays(1, &emptyVao_);
   glGenBuffers(1, &instanceBuffer_);
   glGenBuffers(1, &blobBuffer_);
@@ -150,7 +156,6 @@ bool SceneRenderer::Init(GlslDialect dialect, std::string& error) {
   transparent_.reserve(256);
   blobs_.reserve(256);
   particleVertices_.reserve(1024);
-  return true;
 }
 
 const GpuMesh& SceneRenderer::Mesh(PrimitiveMesh kind, float capsuleStraight, bool coarse) {
@@ -336,19 +341,15 @@ void SceneRenderer::DrawBlobs(const glm::mat4& viewProjection) {
   glVertexAttribPointer(kBlobAttribute, 4, GL_FLOAT, GL_FALSE, sizeof(Blob), nullptr);
   glDrawElementsInstanced(GL_TRIANGLES, quad_.indexCount(), GL_UNSIGNED_SHORT, nullptr,
                           static_cast<GLsizei>(blobs_.size()));
-  // Shade: colour toward the shadow tint by the gathered amount.
+  // Shade: colour toward the shadow tint by the gathered amount, and in the same pass back to
+  // an opaque frame (the shade's own alpha is one).
   glBlendEquation(GL_FUNC_ADD);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-  glBlendFunc(GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glBlendFuncSeparate(GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_ONE, GL_ZERO);
   glDisable(GL_DEPTH_TEST);
   shade_.Use();
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
-  // Back to an opaque frame.
-  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-  glClearColor(0.f, 0.f, 0.f, 1.f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDisable(GL_SCISSOR_TEST);
   glEnable(GL_DEPTH_TEST);
   stats_.drawCalls += 2;

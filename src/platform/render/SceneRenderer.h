@@ -38,7 +38,12 @@ class SceneRenderer {
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-  bool Init(GlslDialect dialect, std::string& error);
+  // Buffers and meshes only; the shaders are built by Prepare, so a launch can show its first
+  // frame (a curtain over the scene) without waiting for them.
+  void Init(GlslDialect dialect);
+  // Builds the shaders once; false with the reason when the GL cannot run them.
+  bool Prepare(std::string& error);
+  bool prepared() const { return prepared_; }
   // Into the bound target; the camera's aspect follows the screen size.
   void Draw();
   // A frame in which nothing of the scene can be seen: no drawing, and stats of nothing.
@@ -81,6 +86,8 @@ class SceneRenderer {
   void DrawParticles(const glm::mat4& viewProjection);
   Light* FindLight();
 
+  GlslDialect dialect_ = GlslDialect::Gl33Core;
+  bool prepared_ = false;
   ShaderProgram sky_;
   ShaderProgram lit_;
   ShaderProgram blob_;
