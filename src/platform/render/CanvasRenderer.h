@@ -70,8 +70,9 @@ class CanvasRenderer {
   unsigned int ImageTexture(const std::string& path);
 
   // Without and with the star and the arrow.
-  ShaderProgram programs_[2];
-  int screenUniforms_[2] = {-1, -1};
+  static constexpr int kPrograms = 3;
+  ShaderProgram programs_[kPrograms];
+  int screenUniforms_[kPrograms] = {-1, -1, -1};
   unsigned int vao_ = 0;
   unsigned int vertexBuffer_ = 0;
   unsigned int indexBuffer_ = 0;
