@@ -1,5 +1,9 @@
 #include "platform/render/Renderer.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/objects/Application.h"
 #include "platform/objects/Engine.h"
 #include "platform/render/Gl.h"
@@ -61,10 +65,26 @@ void Renderer::Render() {
   ++frames_;
 }
 
+// Every shader has been built: the GL may let go of what it keeps for building more (Mesa its
+// GLSL built-ins, megabytes), and the heap gives the freed pages back before the stage loads.
+void Renderer::ReleaseShaderCompiler() {
+#if !defined(__EMSCRIPTEN__)
+  if (!GlIsDesktop() || GlVersion() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility")) {
+    glReleaseShaderCompiler();
+  }
+#endif
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
 void Renderer::PrepareScene() {
   if (scene_.prepared() || sceneFailed_) return;
   std::string error;
-  if (scene_.Prepare(error)) return;
+  if (scene_.Prepare(error)) {
+    ReleaseShaderCompiler();
+    return;
+  }
   sceneFailed_ = true;
   Engine::current().log().Error("renderer: the scene is not drawn: " + error);
 }

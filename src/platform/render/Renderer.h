@@ -68,6 +68,7 @@ class Renderer final : public EngineSystem {
   Renderer() = default;
   bool BindTarget(glm::ivec2 size);
   void PrepareScene();
+  static void ReleaseShaderCompiler();
   void ReadBackBuffer(std::vector<uint8_t>& rgba) const;
 
   Settings settings_;
