@@ -1,17 +1,32 @@
 #include "ChildRun.h"
 
+#include <poll.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <string>
 
 namespace {
 
 double MsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
       .count();
+}
+
+// The child's own peak resident memory so far, in kB (0 once it is gone). The kernel's
+// ru_maxrss of a spawned child also counts the pages of the process it was spawned from, so a
+// child of a large benchmark process would seem as large as its parent.
+long PeakKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return 0;
 }
 
 }  // namespace
@@ -39,7 +54,14 @@ ChildRun ChildRun::Of(const std::vector<std::string>& argv, const std::string& m
   }
   std::string text;
   char buffer[4096];
-  for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;) {
+  long peakKb = 0;
+  for (;;) {
+    pollfd fd{err[0], POLLIN, 0};
+    const int ready = poll(&fd, 1, 5);
+    peakKb = std::max(peakKb, PeakKb(pid));
+    if (ready == 0) continue;
+    const ssize_t n = read(err[0], buffer, sizeof buffer);
+    if (n <= 0) break;
     text.append(buffer, static_cast<size_t>(n));
     if (run.markMs < 0 && !mark.empty() && text.find(mark) != std::string::npos) {
       run.markMs = MsSince(start);
@@ -47,10 +69,9 @@ ChildRun ChildRun::Of(const std::vector<std::string>& argv, const std::string& m
   }
   close(err[0]);
   int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) return run;
+  if (waitpid(pid, &status, 0) != pid) return run;
   run.ms = MsSince(start);
-  run.peakMB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  run.peakMB = static_cast<double>(peakKb) / 1024.0;
   run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && (mark.empty() || run.markMs >= 0);
   return run;
 }
