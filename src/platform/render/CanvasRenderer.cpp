@@ -54,15 +54,8 @@ CanvasRenderer::~CanvasRenderer() {
 
 bool CanvasRenderer::Init(GlslDialect dialect, TextCache* text, std::string& error) {
   text_ = text;
-  const std::string_view vertex = ShaderSource("canvas.vert");
-  const std::string_view fragment = ShaderSource("canvas.frag");
-  for (int i = 0; i < kPrograms; ++i) {
-    if (!programs_[i].Build(dialect, vertex, std::string(kDefines[i]).append(fragment), error)) {
-      error = "canvas " + error;
-      return false;
-    }
-    screenUniforms_[i] = programs_[i].Uniform("uScreen");
-  }
+  dialect_ = dialect;
+  if (!BuildProgram(0, error) || !BuildProgram(kTexturedProgram, error)) return false;
   programs_[kTexturedProgram].Use();
   glUniform1i(programs_[kTexturedProgram].Uniform("uTexture"), 0);
 
@@ -94,6 +87,25 @@ bool CanvasRenderer::Init(GlslDialect dialect, TextCache* text, std::string& err
   return true;
 }
 
+bool CanvasRenderer::BuildProgram(int i, std::string& error) {
+  const std::string fragment = std::string(kDefines[i]).append(ShaderSource("canvas.frag"));
+  if (!programs_[i].Build(dialect_, ShaderSource("canvas.vert"), fragment, error)) {
+    error = "canvas " + error;
+    return false;
+  }
+  screenUniforms_[i] = programs_[i].Uniform("uScreen");
+  return true;
+}
+
+void CanvasRenderer::PreparePolygons() {
+  if (polygonsTried_) return;
+  polygonsTried_ = true;
+  std::string error;
+  if (!BuildProgram(kPolygonProgram, error)) {
+    Engine::current().log().Error("renderer: stars and arrows are not drawn: " + error);
+  }
+}
+
 void CanvasRenderer::Collect(glm::ivec2 size) {
   stats_ = Stats{};
   size_ = size;
@@ -115,7 +127,11 @@ void CanvasRenderer::Draw() {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  for (const Batch& batch : batches_) {
+    if (batch.program == kPolygonProgram) PreparePolygons();
+  }
   for (int i = 0; i < kPrograms; ++i) {
+    if (!programs_[i].id()) continue;
     programs_[i].Use();
     glUniform2f(screenUniforms_[i], static_cast<float>(size_.x), static_cast<float>(size_.y));
   }
@@ -125,6 +141,7 @@ void CanvasRenderer::Draw() {
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
   for (const Batch& batch : batches_) {
+    if (!programs_[batch.program].id()) continue;
     if (batch.program != program) programs_[batch.program].Use();
     program = batch.program;
     glBindTexture(GL_TEXTURE_2D, batch.texture);

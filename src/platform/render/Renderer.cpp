@@ -23,7 +23,7 @@ std::unique_ptr<Renderer> Renderer::Create(const Settings& settings, std::string
   std::unique_ptr<Renderer> r(new Renderer());
   r->settings_ = settings;
   r->text_ = TextCache::Open(settings.fonts, r->textError_);
-  r->scene_.Init(settings.dialect);
+  if (!r->scene_.Init(settings.dialect, error)) return nullptr;
   if (!r->canvas_.Init(settings.dialect, r->text_.get(), error)) return nullptr;
   return r;
 }
@@ -38,16 +38,12 @@ void Renderer::Render() {
   }
   const glm::ivec2 size = glm::max(glm::ivec2(Screen::width(), Screen::height()), glm::ivec2(1));
   if (!BindTarget(size)) return;
+  // Once the first frame is shown, the shaders it did not need.
+  if (frames_ > 0) FinishShaders();
   canvas_.Collect(size);
-  // Under a curtain over the whole screen (the loading screen) the scene is not drawn at all,
-  // and the first frame is shown before the scene's shaders are built.
-  if (!canvas_.coversScreen() || frames_ > 0) PrepareScene();
+  // Under a curtain over the whole screen (the loading screen) the scene is not drawn at all.
   if (canvas_.coversScreen()) {
     scene_.Skip();
-  } else if (!scene_.prepared()) {
-    scene_.Skip();
-    glClearColor(0.f, 0.f, 0.f, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT);
   } else {
     scene_.Draw();
   }
@@ -78,15 +74,12 @@ void Renderer::ReleaseShaderCompiler() {
 #endif
 }
 
-void Renderer::PrepareScene() {
-  if (scene_.prepared() || sceneFailed_) return;
-  std::string error;
-  if (scene_.Prepare(error)) {
-    ReleaseShaderCompiler();
-    return;
-  }
-  sceneFailed_ = true;
-  Engine::current().log().Error("renderer: the scene is not drawn: " + error);
+void Renderer::FinishShaders() {
+  if (shadersFinished_) return;
+  shadersFinished_ = true;
+  if (!scene_.Prepare()) return;
+  canvas_.PreparePolygons();
+  ReleaseShaderCompiler();
 }
 
 bool Renderer::BindTarget(glm::ivec2 size) {

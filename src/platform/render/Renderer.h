@@ -39,9 +39,8 @@ class Renderer final : public EngineSystem {
   // The fonts the game looks for: one shipped with the content, then the system's DejaVu.
   static std::vector<std::filesystem::path> DefaultFonts(const std::filesystem::path& assets);
 
-  // Null, with the reason, when the GL cannot run the canvas's shaders. The scene's are built
-  // for the first frame that can show it; if they fail, the log says why and only the
-  // canvases are drawn.
+  // Null, with the reason, when the GL cannot run the canvases' or the sky's shaders. The
+  // others are built once the first frame is shown, or for the first frame that needs them.
   static std::unique_ptr<Renderer> Create(const Settings& settings, std::string& error);
   ~Renderer() override;
 
@@ -67,7 +66,7 @@ class Renderer final : public EngineSystem {
  private:
   Renderer() = default;
   bool BindTarget(glm::ivec2 size);
-  void PrepareScene();
+  void FinishShaders();
   static void ReleaseShaderCompiler();
   void ReadBackBuffer(std::vector<uint8_t>& rgba) const;
 
@@ -76,7 +75,7 @@ class Renderer final : public EngineSystem {
   std::string textError_;
   bool textWarned_ = false;
   bool targetWarned_ = false;
-  bool sceneFailed_ = false;
+  bool shadersFinished_ = false;
   RenderTarget target_;
   glm::ivec2 backBuffer_{0, 0};
   bool direct_ = false;

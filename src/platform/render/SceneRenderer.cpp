@@ -85,14 +85,25 @@ SceneRenderer::~SceneRenderer() {
   }
 }
 
-bool SceneRenderer::Prepare(std::string& error) {
-  if (prepared_) return true;
+bool SceneRenderer::Prepare() {
+  if (prepared_ || failed_) return prepared_;
+  std::string error;
+  if (!BuildPrograms(error)) {
+    failed_ = true;
+    Engine::current().log().Error("renderer: the scene is not drawn: " + error);
+  }
+  return prepared_;
+}
+
+bool SceneRenderer::BuildPrograms(std::string& error) {
   const struct {
     ShaderProgram* program;
     const char* name;  // of its two .glsl files
   } programs[] = {
-      {&sky_, "sky"},     {&lit_, "lit"},           {&blob_, "shadow"},
-      {&shade_, "shade"}, {&particle_, "particle"},
+      {&lit_, "lit"},
+      {&blob_, "shadow"},
+      {&shade_, "shade"},
+      {&particle_, "particle"},
   };
   for (const auto& p : programs) {
     const std::string name(p.name);
@@ -111,15 +122,19 @@ bool SceneRenderer::Prepare(std::string& error) {
   blobViewProjection_ = blob_.Uniform("uViewProjection");
   blobFloor_ = blob_.Uniform("uFloor");
   particleViewProjection_ = particle_.Uniform("uViewProjection");
-  sky_.Use();
-  glUniform3fv(sky_.Uniform("uTop"), 1, &kSkyTop.x);
-  glUniform3fv(sky_.Uniform("uHorizon"), 1, &kSkyHorizon.x);
   prepared_ = true;
   return true;
 }
 
-void SceneRenderer::Init(GlslDialect dialect) {
+bool SceneRenderer::Init(GlslDialect dialect, std::string& error) {
   dialect_ = dialect;
+  if (!sky_.Build(dialect, ShaderSource("sky.vert"), ShaderSource("sky.frag"), error)) {
+    error.insert(0, "sky ");
+    return false;
+  }
+  sky_.Use();
+  glUniform3fv(sky_.Uniform("uTop"), 1, &kSkyTop.x);
+  glUniform3fv(sky_.Uniform("uHorizon"), 1, &kSkyHorizon.x);
   glGenVertexArrays(1, &emptyVao_);
   glGenBuffers(1, &instanceBuffer_);
   glGenBuffers(1, &blobBuffer_);
@@ -156,6 +171,7 @@ void SceneRenderer::Init(GlslDialect dialect) {
   transparent_.reserve(256);
   blobs_.reserve(256);
   particleVertices_.reserve(1024);
+  return true;
 }
 
 const GpuMesh& SceneRenderer::Mesh(PrimitiveMesh kind, float capsuleStraight, bool coarse) {
@@ -422,6 +438,13 @@ void SceneRenderer::Draw() {
 
   const glm::mat4 projection = camera->projectionMatrix();
   Collect(view, projection[1][1] * 0.5f * static_cast<float>(Engine::current().screenHeight()));
+  CollectParticles(camera->transform().right(), camera->transform().up());
+  // A scene with nothing in it yet (the first frames) is the sky alone, which needs no other
+  // shader.
+  if ((ordered_.empty() && particleVertices_.empty()) || !Prepare()) {
+    DrawSky();
+    return;
+  }
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ordered_.size() * sizeof(Instance)),
                ordered_.data(), GL_STREAM_DRAW);
@@ -458,7 +481,6 @@ void SceneRenderer::Draw() {
     DrawItems(transparent_);
   }
 
-  CollectParticles(camera->transform().right(), camera->transform().up());
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
   glDepthMask(GL_FALSE);
