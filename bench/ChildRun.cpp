@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <spawn.h>
+#include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +30,29 @@ long PeakKb(pid_t pid) {
   return 0;
 }
 
+// Lets a traced child go on past its stops; at the stop as it exits, before its memory is let
+// go, takes its final high-water mark and lets it go untraced. Leaves a child that has ended
+// to the caller's wait.
+void FollowStops(pid_t pid, long& peakKb) {
+  for (;;) {
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WSTOPPED | WNOHANG | WNOWAIT) != 0 ||
+        info.si_pid != pid || (info.si_code != CLD_TRAPPED && info.si_code != CLD_STOPPED)) {
+      return;
+    }
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) != pid) return;
+    if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+      peakKb = std::max(peakKb, PeakKb(pid));
+      ptrace(PTRACE_DETACH, pid, nullptr, nullptr);
+      return;
+    }
+    const bool signal = WIFSTOPPED(status) && status >> 16 != PTRACE_EVENT_STOP;
+    const intptr_t pass = signal ? WSTOPSIG(status) : 0;
+    ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(pass));
+  }
+}
+
 }  // namespace
 
 ChildRun ChildRun::Of(const std::vector<std::string>& argv, const std::string& mark) {
@@ -52,6 +76,10 @@ ChildRun ChildRun::Of(const std::vector<std::string>& argv, const std::string& m
     close(err[0]);
     return run;
   }
+  // Traced only to be stopped as it exits, so that its last moments count too; not when it is
+  // timed to a mark, as tracing slows a launch.
+  const bool traced = mark.empty() && ptrace(PTRACE_SEIZE, pid, nullptr,
+                                             reinterpret_cast<void*>(PTRACE_O_TRACEEXIT)) == 0;
   std::string text;
   char buffer[4096];
   long peakKb = 0;
@@ -59,6 +87,7 @@ ChildRun ChildRun::Of(const std::vector<std::string>& argv, const std::string& m
     pollfd fd{err[0], POLLIN, 0};
     const int ready = poll(&fd, 1, 5);
     peakKb = std::max(peakKb, PeakKb(pid));
+    if (traced) FollowStops(pid, peakKb);
     if (ready == 0) continue;
     const ssize_t n = read(err[0], buffer, sizeof buffer);
     if (n <= 0) break;
