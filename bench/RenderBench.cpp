@@ -29,6 +29,8 @@ using engine::testing::XvfbDisplay;
 ChildEnding Launch(const std::vector<std::string>& argv, const std::string& mark = "") {
   ChildProcess child(argv);
   child.Set("DISPLAY", XvfbDisplay::Get().name()).Set("SDL_AUDIODRIVER", "dummy").WatchFor(mark);
+  // Timed launches run untraced; a run to its end is measured to its last page.
+  if (mark.empty()) child.MeasurePeakMemory();
   ChildEnding ended = child.Run();
   if (!mark.empty() && ended.markSeconds < 0) ended.startError = "never said \"" + mark + "\"";
   return ended;
@@ -48,11 +50,18 @@ void ReportDraws(benchmark::State& state, GameApp& app) {
   const engine::Renderer::Stats& stats = app.window()->renderer()->stats();
   state.counters["drawCalls"] = stats.scene.drawCalls + stats.canvas.drawCalls;
   state.counters["direct"] = app.window()->renderer()->drawsToBackBuffer() ? 1 : 0;
+  state.counters["opaque"] = stats.scene.opaque;
+  state.counters["transparent"] = stats.scene.transparent;
+  state.counters["shadows"] = stats.scene.shadows;
+  state.counters["particles"] = stats.scene.particles;
+  state.counters["quads"] = stats.canvas.quads;
 }
 
 // Whole windowed frames of a two-character stage in play at 540x960: the window's events, the
 // game's frame, the scene and the HUD drawn and swapped. Only frames in play count: when the
-// stage ends, it starts again.
+// stage ends, it starts again. Beside each, its floor: the very same frame (the same state,
+// so the same triangles) drawn by the renderer straight into the window and swapped again,
+// with no events and no game frame.
 void BM_WindowedStageFrame(benchmark::State& state) {
   if (!HaveDisplay(state)) return;
   const int stage = static_cast<int>(state.range(0));
@@ -63,6 +72,7 @@ void BM_WindowedStageFrame(benchmark::State& state) {
     return;
   }
   FrameTimes frames;
+  FrameTimes floors;
   for (auto _ : state) {
     if (!game->InPlay()) {
       state.PauseTiming();
@@ -71,48 +81,26 @@ void BM_WindowedStageFrame(benchmark::State& state) {
       state.ResumeTiming();
       if (!game) break;
     }
-    const auto start = std::chrono::steady_clock::now();
+    auto start = std::chrono::steady_clock::now();
     game->Tick();
     const double ms = MillisecondsSince(start);
-    if (game->InPlay()) frames.Add(ms);
+    if (!game->InPlay()) continue;
+    frames.Add(ms);
+    start = std::chrono::steady_clock::now();
+    game->app().engine().FindSystem<engine::Renderer>()->Render();
+    game->app().window()->Show();
+    floors.Add(MillisecondsSince(start));
   }
   if (!game) {
     state.SkipWithError(error.c_str());
     return;
   }
   frames.Report(state, "ms");
+  floors.Report(state, "floorMs");
+  state.counters["timesFloor"] = frames.Percentile(50) / floors.Percentile(50);
   ReportDraws(state, game->app());
 }
 BENCHMARK(BM_WindowedStageFrame)
-    ->Arg(11)
-    ->Arg(15)
-    ->Iterations(300)
-    ->MeasureProcessCPUTime()
-    ->Unit(benchmark::kMillisecond);
-
-// The floor for the frame above: the same stage's triangles drawn by the renderer straight into
-// the window and swapped, the game standing still (no events, no game frame).
-void BM_WindowedStageFloor(benchmark::State& state) {
-  if (!HaveDisplay(state)) return;
-  const int stage = static_cast<int>(state.range(0));
-  std::string error;
-  auto game = BenchGame::Start("window", stage, true, error);
-  if (!game) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  auto* renderer = game->app().engine().FindSystem<engine::Renderer>();
-  FrameTimes frames;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    renderer->Render();
-    game->app().window()->Show();
-    frames.Add(MillisecondsSince(start));
-  }
-  frames.Report(state, "ms");
-  ReportDraws(state, game->app());
-}
-BENCHMARK(BM_WindowedStageFloor)
     ->Arg(11)
     ->Arg(15)
     ->Iterations(300)

@@ -4,13 +4,16 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
+#include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <utility>
 
 #include "ExitStatus.h"
@@ -30,6 +33,16 @@ double Now() {
 void CloseFd(int& fd) {
   if (fd >= 0) close(fd);
   fd = -1;
+}
+
+// A process's own peak resident memory so far, in kB; 0 once it is gone.
+long HighWaterKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return 0;
 }
 
 }  // namespace
@@ -90,6 +103,11 @@ ChildProcess& ChildProcess::OutputTo(const std::filesystem::path& file) {
 
 ChildProcess& ChildProcess::TimeLimit(double seconds) {
   limit_ = seconds;
+  return *this;
+}
+
+ChildProcess& ChildProcess::MeasurePeakMemory() {
+  measurePeak_ = true;
   return *this;
 }
 
@@ -178,6 +196,29 @@ bool ChildProcess::Start() {
     return false;
   }
   ending_.started = true;
+  peakKb_ = 0;
+  traced_ = measurePeak_ &&
+            ptrace(PTRACE_SEIZE, pid_, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACEEXIT)) == 0;
+  return true;
+}
+
+void ChildProcess::SamplePeak() {
+  peakKb_ = std::max(peakKb_, HighWaterKb(pid_));
+}
+
+// A traced child's stop: at its exit, before its memory goes, the last high-water mark is
+// read and the child let go; any other stop passes its signal on. False for a real ending.
+bool ChildProcess::FollowStop(int status) {
+  if (!traced_ || !WIFSTOPPED(status)) return false;
+  if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+    SamplePeak();
+    ptrace(PTRACE_DETACH, pid_, nullptr, nullptr);
+    traced_ = false;
+    return true;
+  }
+  const bool signal = status >> 16 != PTRACE_EVENT_STOP;
+  const intptr_t pass = signal ? WSTOPSIG(status) : 0;
+  ptrace(PTRACE_CONT, pid_, nullptr, reinterpret_cast<void*>(pass));
   return true;
 }
 
@@ -229,17 +270,19 @@ ChildEnding ChildProcess::Wait() {
       if (fds[i].fd == outFd_) Read(outFd_, ending_.out);
       if (fds[i].fd == errFd_) Read(errFd_, ending_.err);
     }
+    SamplePeak();
     int status = 0;
-    rusage usage{};
-    pid_t ended = wait4(pid_, &status, WNOHANG, &usage);
+    pid_t ended = waitpid(pid_, &status, WNOHANG);
+    if (ended == pid_ && FollowStop(status)) continue;
     const double now = Now();
     if (ended != pid_ && now - startedAt_ > limit_) {
       kill(pid_, SIGKILL);
-      ended = wait4(pid_, &status, 0, &usage);
+      while ((ended = waitpid(pid_, &status, 0)) == pid_ && FollowStop(status)) {
+      }
       ending_.timedOut = true;
     }
     if (ended == pid_) {
-      ending_.peakMB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+      ending_.peakMB = static_cast<double>(peakKb_) / 1024.0;
       Reap(status, now - startedAt_);
     } else if (ended < 0 && errno != EINTR) {
       // Collected by someone else (SIGCHLD ignored, say): how it ended is lost.
@@ -253,7 +296,7 @@ ChildEnding ChildProcess::Wait() {
 bool ChildProcess::Running() {
   if (pid_ <= 0) return false;
   int status = 0;
-  if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
+  if (waitpid(pid_, &status, WNOHANG) != pid_ || FollowStop(status)) return true;
   Reap(status, Now() - startedAt_);
   return false;
 }

@@ -21,6 +21,8 @@ struct ChildEnding {
   std::string err;
   // The time from start to the first standard error holding the watched text; -1 when none.
   double markSeconds = -1;
+  // The child's own peak resident memory: sampled while it runs, and read at its very end
+  // when it was measured (MeasurePeakMemory).
   double peakMB = 0;
 
   bool Exited(int code) const;
@@ -50,6 +52,10 @@ class ChildProcess {
   ChildProcess& OutputTo(const std::filesystem::path& file);
   ChildProcess& TimeLimit(double seconds);
   ChildProcess& WatchFor(const std::string& text);
+  // Stops the child as it exits to read its final peak memory. The kernel's figure for a
+  // spawned child would also count the pages of the process that spawned it. Tracing slows a
+  // start a little, so timed launches leave it off.
+  ChildProcess& MeasurePeakMemory();
 
   // Starts and waits to the end: the usual way.
   ChildEnding Run();
@@ -67,6 +73,8 @@ class ChildProcess {
   std::vector<std::string> Environment() const;
   void Read(int& fd, std::string& into);
   void Reap(int status, double seconds);
+  void SamplePeak();
+  bool FollowStop(int status);
 
   std::vector<std::string> argv_;
   std::map<std::string, std::optional<std::string>> env_;
@@ -74,6 +82,9 @@ class ChildProcess {
   std::filesystem::path output_;
   double limit_ = 300;
   std::string mark_;
+  bool measurePeak_ = false;
+  bool traced_ = false;
+  long peakKb_ = 0;
   pid_t pid_ = -1;
   int outFd_ = -1;
   int errFd_ = -1;

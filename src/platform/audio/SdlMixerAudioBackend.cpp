@@ -174,8 +174,13 @@ Mix_Chunk* SdlMixerAudioBackend::ChunkFor(const std::shared_ptr<const AudioClip>
     converted.bytes.clear();
     return nullptr;
   }
-  converted.chunk =
-      Mix_QuickLoad_RAW(converted.bytes.data(), static_cast<Uint32>(converted.bytes.size()));
+  // A clip already in the device's format plays from its own samples, which the entry holds.
+  auto* bytes = converted.bytes.empty()
+                    ? reinterpret_cast<Uint8*>(const_cast<int16_t*>(clip->samples.data()))
+                    : converted.bytes.data();
+  const size_t size =
+      converted.bytes.empty() ? clip->samples.size() * sizeof(int16_t) : converted.bytes.size();
+  converted.chunk = Mix_QuickLoad_RAW(bytes, static_cast<Uint32>(size));
   if (!converted.chunk) {
     log_.Warning("audio: " + clip->path() + ": " + Mix_GetError() + "; it stays silent");
   }
@@ -206,12 +211,10 @@ bool SdlMixerAudioBackend::Convert(const AudioClip& clip, std::vector<uint8_t>& 
     error = "too long to convert";
     return false;
   }
+  out.clear();
+  if (built == 0) return true;
   out.resize(bytes * mult);
   std::memcpy(out.data(), clip.samples.data(), bytes);
-  if (built == 0) {
-    out.resize(bytes);
-    return true;
-  }
   cvt.buf = out.data();
   cvt.len = static_cast<int>(bytes);
   if (SDL_ConvertAudio(&cvt) != 0) {

@@ -51,7 +51,7 @@ class SdlMixerAudioBackend final : public AudioBackend {
   };
   struct Converted {
     std::shared_ptr<const AudioClip> clip;
-    std::vector<uint8_t> bytes;  // the chunk plays straight from here
+    std::vector<uint8_t> bytes;  // converted samples, or none: the clip's own play as they are
     Mix_Chunk* chunk = nullptr;  // null when the clip could not be converted
   };
 

@@ -28,9 +28,11 @@ constexpr float kTextMode = 7.f;
 constexpr float kImageMode = 8.f;
 const glm::vec3 kOutline(0.06f, 0.07f, 0.16f);
 
-// The star and the arrow only go into a second program: software GL pays for every branch a
-// shader has, taken or not.
-const char* kPolygons = "#define POLYGONS\n";
+// Shapes, the same with the star and the arrow, and texts and images each have a program of
+// their own: software GL pays for every branch a shader has, taken or not.
+const char* const kDefines[] = {"", "#define POLYGONS\n", "#define TEXTURED\n"};
+constexpr int kPolygonProgram = 1;
+constexpr int kTexturedProgram = 2;
 
 glm::vec2 ToScreen(const glm::mat4& m, float x, float y) {
   return glm::vec2(m * glm::vec4(x, y, 0.f, 1.f));
@@ -52,19 +54,10 @@ CanvasRenderer::~CanvasRenderer() {
 
 bool CanvasRenderer::Init(GlslDialect dialect, TextCache* text, std::string& error) {
   text_ = text;
-  const std::string_view vertex = ShaderSource("canvas.vert");
-  const std::string_view fragment = ShaderSource("canvas.frag");
-  const std::string polygons = std::string(kPolygons).append(fragment);
-  if (!programs_[0].Build(dialect, vertex, fragment, error) ||
-      !programs_[1].Build(dialect, vertex, polygons, error)) {
-    error = "canvas " + error;
-    return false;
-  }
-  for (int i = 0; i < 2; ++i) {
-    screenUniforms_[i] = programs_[i].Uniform("uScreen");
-    programs_[i].Use();
-    glUniform1i(programs_[i].Uniform("uTexture"), 0);
-  }
+  dialect_ = dialect;
+  if (!BuildProgram(0, error) || !BuildProgram(kTexturedProgram, error)) return false;
+  programs_[kTexturedProgram].Use();
+  glUniform1i(programs_[kTexturedProgram].Uniform("uTexture"), 0);
 
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vertexBuffer_);
@@ -94,6 +87,25 @@ bool CanvasRenderer::Init(GlslDialect dialect, TextCache* text, std::string& err
   return true;
 }
 
+bool CanvasRenderer::BuildProgram(int i, std::string& error) {
+  const std::string fragment = std::string(kDefines[i]).append(ShaderSource("canvas.frag"));
+  if (!programs_[i].Build(dialect_, ShaderSource("canvas.vert"), fragment, error)) {
+    error = "canvas " + error;
+    return false;
+  }
+  screenUniforms_[i] = programs_[i].Uniform("uScreen");
+  return true;
+}
+
+void CanvasRenderer::PreparePolygons() {
+  if (polygonsTried_) return;
+  polygonsTried_ = true;
+  std::string error;
+  if (!BuildProgram(kPolygonProgram, error)) {
+    Engine::current().log().Error("renderer: stars and arrows are not drawn: " + error);
+  }
+}
+
 void CanvasRenderer::Collect(glm::ivec2 size) {
   stats_ = Stats{};
   size_ = size;
@@ -115,7 +127,11 @@ void CanvasRenderer::Draw() {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  for (int i = 0; i < 2; ++i) {
+  for (const Batch& batch : batches_) {
+    if (batch.program == kPolygonProgram) PreparePolygons();
+  }
+  for (int i = 0; i < kPrograms; ++i) {
+    if (!programs_[i].id()) continue;
     programs_[i].Use();
     glUniform2f(screenUniforms_[i], static_cast<float>(size_.x), static_cast<float>(size_.y));
   }
@@ -125,6 +141,7 @@ void CanvasRenderer::Draw() {
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
   for (const Batch& batch : batches_) {
+    if (!programs_[batch.program].id()) continue;
     if (batch.program != program) programs_[batch.program].Use();
     program = batch.program;
     glBindTexture(GL_TEXTURE_2D, batch.texture);
@@ -214,10 +231,9 @@ void CanvasRenderer::AddText(const Text& text, const glm::mat4& toScreen, const 
 
 void CanvasRenderer::AddQuad(const glm::mat4& toScreen, const Rect& rect, const glm::vec4& color,
                              float mode, unsigned int texture, bool flipV) {
-  const int program = mode == static_cast<float>(SpriteShape::Star) ||
-                              mode == static_cast<float>(SpriteShape::Arrow)
-                          ? 1
-                          : 0;
+  const bool polygon = mode == static_cast<float>(SpriteShape::Star) ||
+                       mode == static_cast<float>(SpriteShape::Arrow);
+  const int program = mode >= kTextMode ? kTexturedProgram : polygon ? kPolygonProgram : 0;
   if (batches_.empty() || texture != batches_.back().texture ||
       program != batches_.back().program || batches_.back().count + 4 > kMaxQuads * 4) {
     batches_.push_back({program, texture, vertices_.size(), 0});

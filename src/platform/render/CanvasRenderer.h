@@ -35,8 +35,10 @@ class CanvasRenderer {
   CanvasRenderer(const CanvasRenderer&) = delete;
   CanvasRenderer& operator=(const CanvasRenderer&) = delete;
 
-  // `text` may be null: texts are then left out (the renderer says so once).
+  // `text` may be null: texts are then left out (the renderer says so once). The program for
+  // stars and arrows is built by PreparePolygons, or when one is first drawn.
   bool Init(GlslDialect dialect, TextCache* text, std::string& error);
+  void PreparePolygons();
   // What the canvases show in a frame of `size` pixels, then drawn into the bound target.
   void Collect(glm::ivec2 size);
   void Draw();
@@ -70,8 +72,13 @@ class CanvasRenderer {
   unsigned int ImageTexture(const std::string& path);
 
   // Without and with the star and the arrow.
-  ShaderProgram programs_[2];
-  int screenUniforms_[2] = {-1, -1};
+  bool BuildProgram(int i, std::string& error);
+
+  static constexpr int kPrograms = 3;
+  GlslDialect dialect_ = GlslDialect::Gl33Core;
+  bool polygonsTried_ = false;
+  ShaderProgram programs_[kPrograms];
+  int screenUniforms_[kPrograms] = {-1, -1, -1};
   unsigned int vao_ = 0;
   unsigned int vertexBuffer_ = 0;
   unsigned int indexBuffer_ = 0;

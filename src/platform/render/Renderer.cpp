@@ -1,5 +1,9 @@
 #include "platform/render/Renderer.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/objects/Application.h"
 #include "platform/objects/Engine.h"
 #include "platform/render/Gl.h"
@@ -34,9 +38,10 @@ void Renderer::Render() {
   }
   const glm::ivec2 size = glm::max(glm::ivec2(Screen::width(), Screen::height()), glm::ivec2(1));
   if (!BindTarget(size)) return;
+  // Once the first frame is shown, the shaders it did not need.
+  if (frames_ > 0) FinishShaders();
   canvas_.Collect(size);
-  // Under a curtain over the whole screen (the loading screen) the scene is not drawn at all,
-  // which also spares the first frames the scene's shaders.
+  // Under a curtain over the whole screen (the loading screen) the scene is not drawn at all.
   if (canvas_.coversScreen()) {
     scene_.Skip();
   } else {
@@ -54,6 +59,27 @@ void Renderer::Render() {
   stats_.size = size;
   stats_.samples = direct_ ? 0 : target_.samples();
   ++frames_;
+}
+
+// Every shader has been built: the GL may let go of what it keeps for building more (Mesa its
+// GLSL built-ins, megabytes), and the heap gives the freed pages back before the stage loads.
+void Renderer::ReleaseShaderCompiler() {
+#if !defined(__EMSCRIPTEN__)
+  if (!GlIsDesktop() || GlVersion() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility")) {
+    glReleaseShaderCompiler();
+  }
+#endif
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
+void Renderer::FinishShaders() {
+  if (shadersFinished_) return;
+  shadersFinished_ = true;
+  if (!scene_.Prepare()) return;
+  canvas_.PreparePolygons();
+  ReleaseShaderCompiler();
 }
 
 bool Renderer::BindTarget(glm::ivec2 size) {

@@ -39,7 +39,8 @@ class Renderer final : public EngineSystem {
   // The fonts the game looks for: one shipped with the content, then the system's DejaVu.
   static std::vector<std::filesystem::path> DefaultFonts(const std::filesystem::path& assets);
 
-  // Null, with the reason, when the GL cannot run the shaders.
+  // Null, with the reason, when the GL cannot run the canvases' or the sky's shaders. The
+  // others are built once the first frame is shown, or for the first frame that needs them.
   static std::unique_ptr<Renderer> Create(const Settings& settings, std::string& error);
   ~Renderer() override;
 
@@ -65,6 +66,8 @@ class Renderer final : public EngineSystem {
  private:
   Renderer() = default;
   bool BindTarget(glm::ivec2 size);
+  void FinishShaders();
+  static void ReleaseShaderCompiler();
   void ReadBackBuffer(std::vector<uint8_t>& rgba) const;
 
   Settings settings_;
@@ -72,6 +75,7 @@ class Renderer final : public EngineSystem {
   std::string textError_;
   bool textWarned_ = false;
   bool targetWarned_ = false;
+  bool shadersFinished_ = false;
   RenderTarget target_;
   glm::ivec2 backBuffer_{0, 0};
   bool direct_ = false;

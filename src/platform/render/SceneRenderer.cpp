@@ -85,17 +85,29 @@ SceneRenderer::~SceneRenderer() {
   }
 }
 
-bool SceneRenderer::Init(GlslDialect dialect, std::string& error) {
+bool SceneRenderer::Prepare() {
+  if (prepared_ || failed_) return prepared_;
+  std::string error;
+  if (!BuildPrograms(error)) {
+    failed_ = true;
+    Engine::current().log().Error("renderer: the scene is not drawn: " + error);
+  }
+  return prepared_;
+}
+
+bool SceneRenderer::BuildPrograms(std::string& error) {
   const struct {
     ShaderProgram* program;
     const char* name;  // of its two .glsl files
   } programs[] = {
-      {&sky_, "sky"},     {&lit_, "lit"},           {&blob_, "shadow"},
-      {&shade_, "shade"}, {&particle_, "particle"},
+      {&lit_, "lit"},
+      {&blob_, "shadow"},
+      {&shade_, "shade"},
+      {&particle_, "particle"},
   };
   for (const auto& p : programs) {
     const std::string name(p.name);
-    if (!p.program->Build(dialect, ShaderSource(name + ".vert"), ShaderSource(name + ".frag"),
+    if (!p.program->Build(dialect_, ShaderSource(name + ".vert"), ShaderSource(name + ".frag"),
                           error)) {
       error.insert(0, name + " ");
       return false;
@@ -110,10 +122,19 @@ bool SceneRenderer::Init(GlslDialect dialect, std::string& error) {
   blobViewProjection_ = blob_.Uniform("uViewProjection");
   blobFloor_ = blob_.Uniform("uFloor");
   particleViewProjection_ = particle_.Uniform("uViewProjection");
+  prepared_ = true;
+  return true;
+}
+
+bool SceneRenderer::Init(GlslDialect dialect, std::string& error) {
+  dialect_ = dialect;
+  if (!sky_.Build(dialect, ShaderSource("sky.vert"), ShaderSource("sky.frag"), error)) {
+    error.insert(0, "sky ");
+    return false;
+  }
   sky_.Use();
   glUniform3fv(sky_.Uniform("uTop"), 1, &kSkyTop.x);
   glUniform3fv(sky_.Uniform("uHorizon"), 1, &kSkyHorizon.x);
-
   glGenVertexArrays(1, &emptyVao_);
   glGenBuffers(1, &instanceBuffer_);
   glGenBuffers(1, &blobBuffer_);
@@ -336,19 +357,15 @@ void SceneRenderer::DrawBlobs(const glm::mat4& viewProjection) {
   glVertexAttribPointer(kBlobAttribute, 4, GL_FLOAT, GL_FALSE, sizeof(Blob), nullptr);
   glDrawElementsInstanced(GL_TRIANGLES, quad_.indexCount(), GL_UNSIGNED_SHORT, nullptr,
                           static_cast<GLsizei>(blobs_.size()));
-  // Shade: colour toward the shadow tint by the gathered amount.
+  // Shade: colour toward the shadow tint by the gathered amount, and in the same pass back to
+  // an opaque frame (the shade's own alpha is one).
   glBlendEquation(GL_FUNC_ADD);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-  glBlendFunc(GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glBlendFuncSeparate(GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_ONE, GL_ZERO);
   glDisable(GL_DEPTH_TEST);
   shade_.Use();
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
-  // Back to an opaque frame.
-  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-  glClearColor(0.f, 0.f, 0.f, 1.f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDisable(GL_SCISSOR_TEST);
   glEnable(GL_DEPTH_TEST);
   stats_.drawCalls += 2;
@@ -421,6 +438,13 @@ void SceneRenderer::Draw() {
 
   const glm::mat4 projection = camera->projectionMatrix();
   Collect(view, projection[1][1] * 0.5f * static_cast<float>(Engine::current().screenHeight()));
+  CollectParticles(camera->transform().right(), camera->transform().up());
+  // A scene with nothing in it yet (the first frames) is the sky alone, which needs no other
+  // shader.
+  if ((ordered_.empty() && particleVertices_.empty()) || !Prepare()) {
+    DrawSky();
+    return;
+  }
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ordered_.size() * sizeof(Instance)),
                ordered_.data(), GL_STREAM_DRAW);
@@ -457,7 +481,6 @@ void SceneRenderer::Draw() {
     DrawItems(transparent_);
   }
 
-  CollectParticles(camera->transform().right(), camera->transform().up());
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
   glDepthMask(GL_FALSE);

@@ -38,7 +38,13 @@ class SceneRenderer {
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
+  // Buffers, meshes and the sky's shader, all a frame with nothing in the scene needs; the
+  // others are built by Prepare, or by the first frame that needs them, so a launch can show
+  // its first frame without waiting for them.
   bool Init(GlslDialect dialect, std::string& error);
+  // Builds the other shaders once; when the GL cannot run them, the log says why and only the
+  // sky is drawn.
+  bool Prepare();
   // Into the bound target; the camera's aspect follows the screen size.
   void Draw();
   // A frame in which nothing of the scene can be seen: no drawing, and stats of nothing.
@@ -75,12 +81,16 @@ class SceneRenderer {
   // `focalPixels`: how many pixels one unit at distance one spans on screen.
   void Collect(const glm::mat4& view, float focalPixels);
   void CollectParticles(const glm::vec3& right, const glm::vec3& up);
+  bool BuildPrograms(std::string& error);
   void DrawItems(const std::vector<Item>& items);
   void DrawSky();
   void DrawBlobs(const glm::mat4& viewProjection);
   void DrawParticles(const glm::mat4& viewProjection);
   Light* FindLight();
 
+  GlslDialect dialect_ = GlslDialect::Gl33Core;
+  bool prepared_ = false;
+  bool failed_ = false;
   ShaderProgram sky_;
   ShaderProgram lit_;
   ShaderProgram blob_;

@@ -72,6 +72,10 @@ bool ShaderProgram::Build(GlslDialect dialect, std::string_view vertexBody,
   glAttachShader(program, vs);
   glAttachShader(program, fs);
   glLinkProgram(program);
+  // Detached, the shaders go at once; attached, the driver would keep their compiled code
+  // alongside the program's own for as long as the program lives.
+  glDetachShader(program, vs);
+  glDetachShader(program, fs);
   glDeleteShader(vs);
   glDeleteShader(fs);
   GLint ok = GL_FALSE;

@@ -1,7 +1,10 @@
 // The distance functions of SpriteShape.cpp, in the rect's (u, v) units with the centre at 0;
 // the coverage ramp is one screen pixel wide whatever the rect's size, aspect or rotation. The
-// star and the arrow are only there with POLYGONS defined.
+// star and the arrow are only there with POLYGONS defined; with TEXTURED, only texts and
+// images, which sample the texture (software GL pays for every branch a shader has).
+#ifdef TEXTURED
 uniform sampler2D uTexture;
+#endif
 in vec2 vUv;
 in vec4 vColor;
 in float vMode;
@@ -60,17 +63,16 @@ float shapeDistance(int shape, vec2 p) {
 }
 
 void main() {
-  int mode = int(vMode + 0.5);
   vec4 c = vColor;
-  if (mode < 7) {
-    float d = shapeDistance(mode, vUv - 0.5);
-    float w = max(length(vec2(dFdx(d), dFdy(d))), 1e-6);
-    c.a *= clamp(0.5 - d / w, 0.0, 1.0);
-  } else if (mode == 7) {
-    c.a *= texture(uTexture, vUv).a;
-  } else {
-    c *= texture(uTexture, vUv);
-  }
+#ifdef TEXTURED
+  // Texts take the texture's coverage, images its colours.
+  vec4 t = texture(uTexture, vUv);
+  c = vMode < 7.5 ? vec4(c.rgb, c.a * t.a) : c * t;
+#else
+  float d = shapeDistance(int(vMode + 0.5), vUv - 0.5);
+  float w = max(length(vec2(dFdx(d), dFdy(d))), 1e-6);
+  c.a *= clamp(0.5 - d / w, 0.0, 1.0);
+#endif
   if (c.a <= 0.0) discard;
   fragColor = c;
 }
