@@ -36,16 +36,19 @@ glm::vec3 EulerFromQuaternion(const glm::quat& q) {
 
 void Transform::set_localPosition(const glm::vec3& p) {
   localPosition_ = p;
+  ++localWrites_;
   MarkDirty();
 }
 
 void Transform::set_localRotation(const glm::quat& q) {
   localRotation_ = glm::normalize(q);
+  ++localWrites_;
   MarkDirty();
 }
 
 void Transform::set_localScale(const glm::vec3& s) {
   localScale_ = s;
+  ++localWrites_;
   MarkDirty();
 }
 
