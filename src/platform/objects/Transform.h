@@ -77,6 +77,8 @@ class Transform : public Component {
   mutable glm::mat4 inverse_{1.f};
   mutable bool dirty_ = true;
   mutable bool inverseDirty_ = true;
+  // Whether a descendant may have a clean world matrix; false once they were all marked stale.
+  mutable bool cleanBelow_ = true;
   // No scale anywhere up the chain: the world matrix is a plain rotation and translation.
   mutable bool rigid_ = true;
 };
