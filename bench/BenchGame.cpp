@@ -69,6 +69,11 @@ std::unique_ptr<BenchGame> BenchGame::Start(const std::string& name, int level, 
     error = "the stage did not start";
     return nullptr;
   }
+  // Without its stage the game still plays along, at no cost: a figure from it would be a lie.
+  if (!engine::FindObjectOfType<GameManager>()->levelController()) {
+    error = "the stage was not loaded (see the game's log)";
+    return nullptr;
+  }
   return game;
 }
 

@@ -3,10 +3,12 @@
 
 The benchmarks copy the content, put this in place of Stage1.json and time a frame of it, so
 that the cost of one more character or one more wall can be read off. The walls crawl, so that
-none reaches the characters while the frames are timed.
+none reaches the characters while the frames are timed. Each wall's meshes are written beside
+the stage, into the content folder that holds it.
 """
 
 import argparse
+import json
 import os
 import sys
 
@@ -32,12 +34,20 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--characters", type=int, default=1)
     parser.add_argument("--walls", type=int, default=1)
-    parser.add_argument("--out", required=True, help="the Stage1.json to write")
+    parser.add_argument("--out", required=True,
+                        help="the Stage1.json to write, in a copy of the content folder")
     args = parser.parse_args()
     if not (1 <= args.characters <= 16 and 1 <= args.walls <= 100):
         parser.error("1 to 16 characters and 1 to 100 walls")
+    stage = fixture(args.characters, args.walls)
+    assets = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(args.out))))
+    for path, mesh in make_content.MESHES.items():
+        folder = os.path.join(assets, os.path.dirname(path))
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(assets, path + ".json"), "w", encoding="utf-8", newline="\n") as f:
+            f.write(json.dumps(mesh, separators=(",", ":")) + "\n")
     with open(args.out, "w", encoding="utf-8", newline="\n") as f:
-        f.write(make_content.render(fixture(args.characters, args.walls)))
+        f.write(make_content.render(stage))
     return 0
 
 

@@ -544,12 +544,19 @@ def stage_template(number, row, rig):
     far_z = z - row["spacing"] + 4.0
     # Only as tall as the strip the walls' check boxes run through, so that touches aimed at
     # the characters from the camera pass beneath it.
+    # A group of its own: it has to meet the walls, which share the stage's.
     check = node("CheckLine", (0, WALL_HEIGHT - 0.1, CHECK_Z), tag="WallCheck", components=[
-        component("BoxCollider", isTrigger=True, size=[14, 0.4, 0.2])])
+        component("BoxCollider", isTrigger=True, size=[14, 0.4, 0.2]),
+        component("CollisionGroup")])
     controller = component("StageMovement", wallSpeed=row["speed"],
                            wallBoostSpeed=row["boost"],
                            walls=["#Walls/Wall%d" % (i + 1) for i in range(len(walls))])
-    return node("Stage%d" % number, components=[component("LevelController"), controller],
+    # The floor, the walls, their targets and the coins are one collision group, so they never
+    # pair with one another: the walls glide a centimetre above the floor and the targets and
+    # coins wait only for the characters, who have groups of their own. Bullet would otherwise
+    # test every wall's bottom boxes against the floor in every step, for nothing.
+    return node("Stage%d" % number, components=[component("LevelController"), controller,
+                                                component("CollisionGroup")],
                 # The scenery comes last so that it is drawn after what stands in front of it.
                 children=[floor, check] + heroes + [node("Walls", children=walls)] + coins +
                 [scenery(theme, xs, width, far_z)])

@@ -440,7 +440,8 @@ def inside_box(point, box, grow=0.0):
 
 
 def misfits(shape, boxes, reach, floor_gap):
-    """Points of the drawn outlines where the boxes do not follow the edge within `reach`."""
+    """Points of the drawn outlines where the boxes do not follow the edge within `reach`, all
+    the way down to the `floor_gap` the boxes keep above the floor."""
     bad = []
     for loop in shape.drawn:
         n = len(loop)
@@ -460,7 +461,7 @@ def misfits(shape, boxes, reach, floor_gap):
                 # Only clean edges: not where the solid is a sliver, nor by the slab's border.
                 if shape.solid(*solid_side) < reach * 0.6 or shape.solid(*open_side) > -reach * 0.6:
                     continue
-                if min(solid_side[1], open_side[1]) < floor_gap + 0.1 or \
+                if min(solid_side[1], open_side[1]) < floor_gap or \
                         max(abs(solid_side[0]), abs(open_side[0])) > shape.width / 2 - reach:
                     continue
                 # The hair between two boxes is no gap a body could slip through.

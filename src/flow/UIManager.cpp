@@ -20,6 +20,7 @@
 #include "platform/objects/Time.h"
 #include "platform/objects/Transform.h"
 #include "presentation/AudioManager.h"
+#include "presentation/ParticleManager.h"
 #include "presentation/PreLoader.h"
 
 namespace {
@@ -111,6 +112,7 @@ engine::Routine UIManager::Preload() {
   co_await engine::WaitForFixedUpdate{};
 
   co_await AudioManager::Instance()->Preload();
+  ParticleManager::Preload();
   co_await GameFlow::Preload(*GameManager::Instance());
 
   if (UISettings* panel = uiSettings.get()) panel->Init();

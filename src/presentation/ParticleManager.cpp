@@ -3,13 +3,24 @@
 #include <memory>
 
 #include "core/Const.h"
+#include "platform/assets/AssetStore.h"
 #include "platform/assets/Objects.h"
 #include "platform/assets/Template.h"
+#include "platform/objects/Engine.h"
 #include "platform/objects/Transform.h"
 
 using engine::Ref;
 using engine::Routine;
 using engine::Transform;
+
+void ParticleManager::Preload() {
+  // Found or made now: the search of the whole scene is no cost a first burst should pay.
+  Instance();
+  auto& store = engine::Engine::current().Get<engine::AssetStore>();
+  // One that cannot be loaded is told about where it is used, as before.
+  std::string why;
+  for (const char* name : kEffects) store.LoadTemplate(Const::PARTICLE_PATH + name, &why);
+}
 
 void ParticleManager::StartParticle(std::string obj, glm::vec3 pos, glm::quat rot, float time) {
   StartCoroutine(_StartParticle(std::move(obj), pos, rot, time));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
@@ -29,6 +30,12 @@ class ParticleManager : public SingletonComponent<ParticleManager> {
   engine::Routine _StartParticle(std::string obj, glm::vec3 pos, float time,
                                  engine::Transform* parent);
   engine::Routine _StartParticle(std::string obj, float time, engine::Transform* parent);
+
+  // The manager and every effect's template, made and loaded at start-up and kept: the first
+  // burst in play would otherwise search the scene and read and parse a file in its frame.
+  static constexpr std::array<const char*, 6> kEffects = {
+      "BeamupCloudYellow", "ConfettiCannon", "ConfettiExplosion", "Hit", "TargetPop", "WallPass"};
+  static void Preload();
 
   // The parented template load without its warning and without an active flag. A parent that
   // is destroyed before the template arrives gets no effect: it would outlive its owner.

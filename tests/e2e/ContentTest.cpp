@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "TestContext.h"
 #include "app/GameTypes.h"
@@ -20,6 +21,9 @@
 namespace {
 
 using engine::testing::TestContext;
+
+// How tall a wall is: its check box rides a hand below its top.
+constexpr float kWallHeight = 3.2f;
 
 class ContentTest : public ::testing::Test {
  protected:
@@ -208,6 +212,41 @@ TEST_F(ContentTest, ACharacterNeverPairsWithItself) {
     for (engine::Collider* a : figure) onFloor += world->Paired(*a, *floor);
   }
   EXPECT_GT(onFloor, 0);
+}
+
+// The floor, the walls with their targets and the coins never form pairs with one another: the
+// walls glide just above the floor and nothing of theirs reads the floor. The check line still
+// meets a wall's check box.
+TEST_F(ContentTest, TheStageNeverPairsWithItselfSaveTheCheckLine) {
+  engine::GameObject* made = nullptr;
+  Spawn("Prefabs/Stages/Stage12", made);
+  if (HasFatalFailure()) return;
+  auto* level = made->GetComponent<LevelController>();
+  ASSERT_NE(level, nullptr);
+  LevelAssembly::Init(*level);
+  ctx_.Frames(5);
+  auto* world = ctx_.engine().FindSystem<engine::PhysicsWorld>();
+  ASSERT_NE(world, nullptr);
+  engine::Collider* floor = made->Find("Floor")->GetComponent<engine::Collider>();
+  std::vector<engine::Collider*> stage =
+      made->Find("Walls")->GetComponentsInChildren<engine::Collider>();
+  ASSERT_GT(stage.size(), 100u);
+  for (engine::Collider* coin : made->GetComponentsInChildren<engine::Collider>()) {
+    if (coin->gameObject().name().starts_with("Coin")) stage.push_back(coin);
+  }
+  int onFloor = 0;
+  for (engine::Collider* c : stage) onFloor += world->Paired(*c, *floor);
+  EXPECT_EQ(onFloor, 0);
+
+  engine::GameObject* wall = made->Find("Walls/Wall1");
+  engine::GameObject* check = made->Find("CheckLine");
+  ASSERT_NE(wall, nullptr);
+  ASSERT_NE(check, nullptr);
+  wall->transform().set_position(check->transform().position() -
+                                 glm::vec3(0, kWallHeight - 0.1f, 0));
+  world->FixedStep(0.02);
+  EXPECT_TRUE(world->Paired(*wall->GetComponent<engine::Collider>(),
+                            *check->GetComponent<engine::Collider>()));
 }
 
 }  // namespace

@@ -71,6 +71,11 @@ void AssetStore::ClearCache() {
   cache_.clear();
 }
 
+bool AssetStore::cached(std::string_view path, AssetKind kind) const {
+  auto it = cache_.find({std::string(path), kind});
+  return it != cache_.end() && it->second.asset != nullptr;
+}
+
 std::shared_ptr<const Asset> AssetStore::Load(std::string_view path, AssetKind kind,
                                               std::string* error) {
   std::string why;

@@ -41,6 +41,8 @@ class AssetStore {
   const std::filesystem::path& root() const { return root_; }
   void set_root(std::filesystem::path root);
   size_t cachedCount() const { return cache_.size(); }
+  // Whether `path` has been loaded and is kept, so that loading it again costs nothing.
+  bool cached(std::string_view path, AssetKind kind) const;
   void ClearCache();
 
  private:

@@ -36,16 +36,19 @@ glm::vec3 EulerFromQuaternion(const glm::quat& q) {
 
 void Transform::set_localPosition(const glm::vec3& p) {
   localPosition_ = p;
+  ++localWrites_;
   MarkDirty();
 }
 
 void Transform::set_localRotation(const glm::quat& q) {
   localRotation_ = glm::normalize(q);
+  ++localWrites_;
   MarkDirty();
 }
 
 void Transform::set_localScale(const glm::vec3& s) {
   localScale_ = s;
+  ++localWrites_;
   MarkDirty();
 }
 
@@ -88,6 +91,7 @@ const glm::mat4& Transform::localToWorld() const {
     rigid_ = (!p || p->rigid_) && localScale_ == glm::vec3(1.f);
     dirty_ = false;
     inverseDirty_ = true;
+    for (; p && !p->cleanBelow_; p = p->parent()) p->cleanBelow_ = true;
   }
   return world_;
 }
@@ -181,9 +185,13 @@ Transform* Transform::GetChild(size_t index) const {
 }
 
 void Transform::MarkDirty() const {
-  // A clean transform never has a stale descendant, so a dirty one ends the walk.
+  // A clean transform never has a stale descendant, so a dirty one ends the walk; and below one
+  // whose descendants were all left stale (a wall's blocks, which nothing reads while it moves)
+  // there is nothing to mark.
   if (dirty_) return;
   dirty_ = true;
+  if (!cleanBelow_) return;
+  cleanBelow_ = false;
   const GameObject& go = gameObject();
   for (size_t i = 0; i < go.childCount(); ++i) go.child(i)->transform().MarkDirty();
 }

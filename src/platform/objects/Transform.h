@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -21,6 +22,9 @@ class Transform : public Component {
   void set_localPosition(const glm::vec3& p);
   void set_localRotation(const glm::quat& q);
   void set_localScale(const glm::vec3& s);
+  // Counts the writes of the local position, rotation and scale: while it stands still, so do
+  // they.
+  uint32_t localWrites() const { return localWrites_; }
 
   // Euler angles in degrees, applied Z then X then Y; read back in [0, 360).
   glm::vec3 localEulerAngles() const;
@@ -67,11 +71,14 @@ class Transform : public Component {
   glm::vec3 localPosition_{0.f};
   glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
   glm::vec3 localScale_{1.f};
+  uint32_t localWrites_ = 0;
   mutable glm::mat4 world_{1.f};
   mutable glm::quat worldRotation_{1.f, 0.f, 0.f, 0.f};
   mutable glm::mat4 inverse_{1.f};
   mutable bool dirty_ = true;
   mutable bool inverseDirty_ = true;
+  // Whether a descendant may have a clean world matrix; false once they were all marked stale.
+  mutable bool cleanBelow_ = true;
   // No scale anywhere up the chain: the world matrix is a plain rotation and translation.
   mutable bool rigid_ = true;
 };

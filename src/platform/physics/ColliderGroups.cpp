@@ -73,7 +73,15 @@ ColliderGroups::~ColliderGroups() = default;
 
 bool ColliderGroups::TrackLocalPose(ColliderEntry& e, uint64_t step) {
   const Transform& t = *e.transform;
-  const LocalPose now{t.parent(), t.localPosition(), t.localRotation(), t.localScale(),
+  const Transform* parent = t.parent();
+  // Most colliders are never moved against their parent: one count tells them apart.
+  if (e.localStep != 0 && t.localWrites() == e.localWrites && parent == e.local.parent &&
+      physics::Same(e.collider->center, e.local.center)) {
+    e.heldStill = e.localStep != step;
+    return true;
+  }
+  e.localWrites = t.localWrites();
+  const LocalPose now{parent, t.localPosition(), t.localRotation(), t.localScale(),
                       e.collider->center};
   const bool still = e.localStep != 0 && Same(now, e.local);
   if (!still) {

@@ -63,6 +63,8 @@ struct ColliderEntry {
   // (0 before the first look; looks between steps, for rays, count for the next step).
   LocalPose local;
   uint64_t localStep = 0;
+  // The transform's count of local writes at the last look: unchanged, the pose is too.
+  uint32_t localWrites = 0;
   bool heldStill = false;
   std::unique_ptr<btCollisionShape> shape;
   bool padded = false;

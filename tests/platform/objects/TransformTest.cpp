@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/epsilon.hpp>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "TestContext.h"
 
@@ -47,6 +50,37 @@ TEST(Transform, MovingAParentMovesCachedChildren) {
 // Setting a world position lands it exactly there whatever lies above: a chain with no scale
 // (a plain rotation and translation), one scaled along one axis, and one whose scale goes after
 // the world matrix was read (which must not leave a stale inverse behind).
+// Whatever was read between them, three moves of the root reach every descendant. Each case
+// names what is read after the first and after the second move: root (r), child (c),
+// grandchild (g).
+TEST(Transform, MovesReachDescendantsWhateverWasReadBetweenThem) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", ""},   {"r", ""},  {"r", "r"},  {"c", ""}, {"g", ""},   {"r", "c"},
+      {"c", "r"}, {"g", "r"}, {"rc", "g"}, {"", "g"}, {"cg", "cg"}};
+  for (const auto& [first, second] : cases) {
+    TestContext ctx;
+    Transform& root = ctx.Create("r").transform();
+    Transform& child = ctx.Create("c", &root.gameObject()).transform();
+    Transform& grandchild = ctx.Create("g", &child.gameObject()).transform();
+    child.set_localPosition({0, 1, 0});
+    grandchild.set_localPosition({0, 0, 1});
+    auto read = [&](const std::string& which) {
+      for (char name : which) {
+        (name == 'r' ? root : name == 'c' ? child : grandchild).localToWorld();
+      }
+    };
+    read("rcg");
+    root.set_localPosition({1, 0, 0});
+    read(first);
+    root.set_localPosition({2, 0, 0});
+    read(second);
+    root.set_localPosition({3, 0, 0});
+    SCOPED_TRACE(first + " then " + second);
+    ExpectNear(child.position(), {3, 1, 0});
+    ExpectNear(grandchild.position(), {3, 1, 1});
+  }
+}
+
 TEST(Transform, WorldPositionsLandWhereSetUnderAnyParentChain) {
   struct Case {
     const char* name;
