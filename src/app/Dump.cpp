@@ -95,6 +95,7 @@ json WidgetsJson(engine::Engine& engine) {
     json entry = {{"path", w.path}, {"kind", w.kind}, {"rect", RectJson(w.rect)}};
     if (w.text) entry["text"] = *w.text;
     if (w.ink) entry["ink"] = RectJson(*w.ink);
+    if (w.color) entry["color"] = {w.color->x, w.color->y, w.color->z, w.color->w};
     if (w.on) entry["on"] = *w.on;
     if (w.value) entry["value"] = *w.value;
     if (w.interactable) entry["interactable"] = *w.interactable;
