@@ -16,7 +16,16 @@ class WallMovement : public engine::Component {
   // In the physics steps, so that a slow frame cannot carry the wall past the check line
   // between two of them unseen.
   void FixedUpdate() override;
+  // Between steps the wall is drawn where its speed has carried it since the last one: the
+  // steps come 50 times a second, and a wall that moved only in them would stop on every
+  // sixth frame of a 60 Hz screen.
+  void Update() override;
   void OnTriggerEnter(engine::Collider& other) override;
 
   static void Reflect(engine::FieldList<WallMovement>& f);
+
+ private:
+  bool Moving() const;
+
+  float drawnAhead_ = 0;  // how far Update carried the wall past its last step's place
 };

@@ -6,6 +6,7 @@
 #include "platform/animation/FabrikSolver.h"
 #include "platform/assets/Objects.h"
 #include "platform/objects/Time.h"
+#include "platform/routines/Clock.h"
 
 namespace {
 
@@ -36,13 +37,30 @@ TEST(StageMovement, WallsStandStillBeforePlayAndThenStartTogether) {
   w.Run(0.5);
   for (size_t i = 0; i < 3; ++i) EXPECT_EQ(WallZ(w, i), start[i]);
   w.Play();
+  const engine::Clock& clock = w.ctx().engine().clock();
   const int64_t before = w.ctx().engine().fixedStepsCompleted();
+  const double lagBefore = clock.fixedStepLag();
   w.Run(0.25);
-  // The walls move in the physics steps, at their speed.
-  const auto steps = static_cast<float>(w.ctx().engine().fixedStepsCompleted() - before);
-  const float moved = 4.f * steps * engine::Time::fixedDeltaTime();
-  EXPECT_NEAR(moved, 1.f, 0.1f);
+  // The walls move at their speed: in the physics steps, and drawn ahead by the time since
+  // the last step.
+  const auto steps = static_cast<double>(w.ctx().engine().fixedStepsCompleted() - before);
+  const double stepped = steps * engine::Clock::kFixedDelta;
+  const auto moved = static_cast<float>(4.0 * (stepped + clock.fixedStepLag() - lagBefore));
+  EXPECT_NEAR(moved, 1.f, 1e-3f);
   for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(WallZ(w, i), start[i] - moved, 1e-4f) << i;
+}
+
+TEST(StageMovement, AWallIsDrawnMovingEveryFrameAtSixtyFramesASecond) {
+  GameplayWorld w;
+  w.LoadLevel(1);
+  w.Play();
+  w.Frames(1);
+  const float perFrame = w.wall(0)->wallSpeed / 60.f;
+  for (int frame = 0; frame < 30; ++frame) {
+    const float was = WallZ(w, 0);
+    w.Frames(1);
+    EXPECT_NEAR(was - WallZ(w, 0), perFrame, 1e-4f) << "frame " << frame;
+  }
 }
 
 TEST(StageMovement, TheReadyCallHurriesOnlyTheCurrentWall) {
@@ -119,15 +137,19 @@ TEST(StageMovement, TwoUntouchedTargetsShowTwoHitMarkersAndLoseOnce) {
   std::vector<glm::vec3> lastSeen(2);
   const float speed = w.wall(0)->wallSpeed;
   int64_t stepsBefore = 0;
+  double drawnAhead = 0;
   while (w.stage()->currentWall == 0 && w.ctx().engine().clock().frameCount() < 400) {
     for (size_t i = 0; i < 2; ++i) lastSeen[i] = targets[i]->transform().position();
     stepsBefore = w.ctx().engine().fixedStepsCompleted();
+    drawnAhead = w.ctx().engine().clock().fixedStepLag();
     w.Frames(1);
   }
   ASSERT_EQ(w.stage()->currentWall, 1);
-  // The wall was judged in the one physics step of that frame, after that step's move.
+  // The wall was judged in the one physics step of that frame, after that step's move from
+  // the last step's place (the frame before drew it ahead of that place).
   ASSERT_EQ(w.ctx().engine().fixedStepsCompleted() - stepsBefore, 1);
-  for (glm::vec3& at : lastSeen) at.z -= speed * engine::Time::fixedDeltaTime();
+  const auto judgedMove = static_cast<float>(engine::Clock::kFixedDelta - drawnAhead);
+  for (glm::vec3& at : lastSeen) at.z -= speed * judgedMove;
   EXPECT_FALSE(w.game->IsGameplay);
   std::vector<engine::GameObject*> markers = w.HitMarkers();
   ASSERT_EQ(markers.size(), 2u);

@@ -28,6 +28,9 @@ float Time::realtimeSinceStartup() {
 float Time::fixedDeltaTime() {
   return static_cast<float>(Clock::kFixedDelta);
 }
+float Time::fixedStepLag() {
+  return static_cast<float>(C().fixedStepLag());
+}
 float Time::timeScale() {
   return static_cast<float>(C().timeScale());
 }

@@ -13,6 +13,8 @@ class Time {
   static float unscaledTime();
   static float realtimeSinceStartup();
   static float fixedDeltaTime();
+  // Game time since the last physics step, for drawing what moves in steps where it is now.
+  static float fixedStepLag();
   static float timeScale();
   static void set_timeScale(float scale);
   static int64_t frameCount();

@@ -32,6 +32,8 @@ class Clock {
   bool TakeFixedStep();
   void set_inFixedStep(bool on) { inFixedStep_ = on; }
   bool inFixedStep() const { return inFixedStep_; }
+  // Game time the physics steps have not caught up with yet: less than one step after step 3.
+  double fixedStepLag() const { return accumulator_; }
 
   int targetFrameRate() const { return targetFrameRate_; }
   void set_targetFrameRate(int fps) { targetFrameRate_ = fps; }
