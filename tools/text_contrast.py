@@ -116,16 +116,14 @@ def check(shot, dump_path, minimum, label=""):
     return worst, failed
 
 
-# The moments to look at: (name, seconds, input lines); the win is the autoplayer's, at the
-# last moment before it presses on.
+# The moments to look at: (name, seconds, input lines). The win is the autoplayer's second
+# (it presses on from its first before the panel has grown), with no input lines.
 MOMENTS = [
     ("menu", 3.5, []),
     ("hud", 5.0, ["3.3 tap {play}"]),
-    ("win", None, None),
+    ("win", 18.8, None),
     ("lose", 16.5, ["3.3 tap {play}"]),
 ]
-WIN_FROM, WIN_TO = 4, 22
-WIN_BEFORE_LEAVING = 0.3
 SIZES = [(540, 960), (540, 1170), (600, 800)]
 
 
@@ -143,32 +141,11 @@ def play_button(game, size, folder):
     raise SystemExit("no play button on the menu at %dx%d" % size)
 
 
-def settled_win(game, size, folder):
-    """A moment on the autoplayer's first win screen just before it presses on and the
-    curtain comes: the panel has grown by then, as the autoplayer waits for the buttons."""
-    first = last = None
-    for tenth in range(WIN_FROM * 10, WIN_TO * 10):
-        dump = os.path.join(folder, "probe.json")
-        subprocess.run([game, "--headless", "--autoplay", "--size", "%dx%d" % size, "--seed",
-                        "7", "--run-seconds", "%.1f" % (tenth / 10), "--data-dir",
-                        os.path.join(folder, "probe-win-%d" % tenth), "--dump", dump,
-                        "--log-level", "error"], check=True)
-        with open(dump, encoding="utf-8") as f:
-            state = json.load(f)
-        if state["uiState"] == "WIN":
-            first = tenth / 10 if first is None else first
-            last = tenth / 10
-        elif last is not None:
-            return max(first, last - WIN_BEFORE_LEAVING)
-    raise SystemExit("the autoplayer never won stage one at %dx%d" % size)
-
-
 def run_game(game, out, minimum):
     worst, failed = None, []
     with tempfile.TemporaryDirectory() as folder:
         for size in SIZES:
             play = play_button(game, size, folder)
-            won = settled_win(game, size, folder)
             for name, seconds, lines in MOMENTS:
                 label = "%s %dx%d" % (name, size[0], size[1])
                 stem = os.path.join(out, "%s-%dx%d" % (name, size[0], size[1]))
@@ -177,11 +154,11 @@ def run_game(game, out, minimum):
                     f.write("".join(line.format(play=play) + "\n" for line in lines or []))
                 data = os.path.join(folder, label.replace(" ", "-"))
                 command = [game, "--size", "%dx%d" % size, "--virtual-clock", "--seed", "7",
-                           "--run-seconds", str(won if seconds is None else seconds),
+                           "--run-seconds", str(seconds),
                            "--data-dir", data,
                            "--input", script, "--screenshot", stem + ".png",
                            "--dump", stem + ".json", "--log-level", "error"]
-                if seconds is None:
+                if lines is None:
                     command.append("--autoplay")
                 subprocess.run(command, check=True, stderr=subprocess.DEVNULL)
                 with open(stem + ".json", encoding="utf-8") as f:
