@@ -61,6 +61,7 @@ std::unique_ptr<BenchGame> BenchGame::Start(const std::string& name, int level, 
   }
   engine::Engine& engine = game->app_->engine();
   while (!MenuReady() && engine.clock().realtimeSinceStartup() < 10) game->Tick();
+  game->startupWaits_ = engine.clock().realtimeSinceStartup();
   engine::FindObjectOfType<UIManager>()->UIState(UISTATE::INGAME, 0);
   engine::FindObjectOfType<GameManager>()->IsGameplay = true;
   for (int i = 0; i < 30; ++i) game->Tick();

@@ -24,6 +24,8 @@ class BenchGame {
   static bool MenuReady();
 
   GameApp& app() { return *app_; }
+  // The start-up sequence's own waits: the virtual time it took to a menu that takes touches.
+  double startupWaits() const { return startupWaits_; }
   void Tick() { app_->Tick(); }
   // The stage is being played: walls move, the character takes drags.
   bool InPlay() const;
@@ -38,5 +40,6 @@ class BenchGame {
   std::filesystem::path dir_;
   std::unique_ptr<GameApp> app_;
   int dragFrames_ = -1;
+  double startupWaits_ = 0;
   glm::vec2 start_{0.f};
 };

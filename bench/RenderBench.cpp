@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "BenchGame.h"
-#include "ChildRun.h"
+#include "ChildProcess.h"
 #include "FrameTimes.h"
 #include "XvfbDisplay.h"
 #include "app/GameApp.h"
@@ -20,7 +20,23 @@
 namespace {
 
 namespace fs = std::filesystem;
+using engine::testing::ChildEnding;
+using engine::testing::ChildProcess;
 using engine::testing::XvfbDisplay;
+
+// One run of another program in a window, quiet, to its end; with `mark`, also the time to the
+// first standard error that holds that text.
+ChildEnding Launch(const std::vector<std::string>& argv, const std::string& mark = "") {
+  ChildProcess child(argv);
+  child.Set("DISPLAY", XvfbDisplay::Get().name()).Set("SDL_AUDIODRIVER", "dummy").WatchFor(mark);
+  ChildEnding ended = child.Run();
+  if (!mark.empty() && ended.markSeconds < 0) ended.startError = "never said \"" + mark + "\"";
+  return ended;
+}
+
+bool Fine(const ChildEnding& ended) {
+  return ended.Exited(0) && ended.startError.empty();
+}
 
 bool HaveDisplay(benchmark::State& state) {
   if (XvfbDisplay::Get().available()) return true;
@@ -118,7 +134,6 @@ fs::path FreshDir(const std::string& name, int level) {
 // in turn. Also the whole run to its exit.
 void BM_WindowedLaunchToFirstFrame(benchmark::State& state) {
   if (!HaveDisplay(state)) return;
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
   const std::string shown = "first frame shown";
   FrameTimes game;
   FrameTimes bare;
@@ -126,18 +141,18 @@ void BM_WindowedLaunchToFirstFrame(benchmark::State& state) {
   FrameTimes bareExit;
   for (auto _ : state) {
     const fs::path dir = FreshDir("launch", 1);
-    const ChildRun run = ChildRun::Of({POSEWALL_GAME_BINARY, "--virtual-clock", "--run-seconds",
-                                       "0.001", "--log-level", "info", "--data-dir", dir.string()},
-                                      shown);
-    const ChildRun floor = ChildRun::Of({POSEWALL_BARE_WINDOW_BINARY}, shown);
-    if (!run.ok || !floor.ok) {
+    const ChildEnding run = Launch({POSEWALL_GAME_BINARY, "--virtual-clock", "--run-seconds",
+                                    "0.001", "--log-level", "info", "--data-dir", dir.string()},
+                                   shown);
+    const ChildEnding floor = Launch({POSEWALL_BARE_WINDOW_BINARY}, shown);
+    if (!Fine(run) || !Fine(floor)) {
       state.SkipWithError("a launch failed");
       return;
     }
-    game.Add(run.markMs);
-    bare.Add(floor.markMs);
-    gameExit.Add(run.ms);
-    bareExit.Add(floor.ms);
+    game.Add(run.markSeconds * 1000);
+    bare.Add(floor.markSeconds * 1000);
+    gameExit.Add(run.seconds * 1000);
+    bareExit.Add(floor.seconds * 1000);
   }
   game.Report(state, "ms");
   bare.Report(state, "bareMs");
@@ -154,15 +169,14 @@ BENCHMARK(BM_WindowedLaunchToFirstFrame)
 // stage for 20 seconds of game time; beside a bare SDL window with a GL context.
 void BM_WindowedPeakMemory(benchmark::State& state) {
   if (!HaveDisplay(state)) return;
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
   const int stage = static_cast<int>(state.range(0));
   for (auto _ : state) {
     const fs::path dir = FreshDir("memory", stage);
-    const ChildRun run =
-        ChildRun::Of({POSEWALL_GAME_BINARY, "--virtual-clock", "--autoplay", "--run-seconds", "20",
-                      "--log-level", "error", "--data-dir", dir.string()});
-    const ChildRun floor = ChildRun::Of({POSEWALL_BARE_WINDOW_BINARY});
-    if (!run.ok || !floor.ok) {
+    const ChildEnding run =
+        Launch({POSEWALL_GAME_BINARY, "--virtual-clock", "--autoplay", "--run-seconds", "20",
+                "--log-level", "error", "--data-dir", dir.string()});
+    const ChildEnding floor = Launch({POSEWALL_BARE_WINDOW_BINARY});
+    if (!Fine(run) || !Fine(floor)) {
       state.SkipWithError("a run failed");
       return;
     }
@@ -190,7 +204,6 @@ double StartupWaits() {
 // the start-up sequence's own waits.
 void BM_WindowedLaunchToMenu(benchmark::State& state) {
   if (!HaveDisplay(state)) return;
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
   const double waits = StartupWaits();
   FrameTimes over;
   for (auto _ : state) {

@@ -1,16 +1,17 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "BenchGame.h"
+#include "ChildProcess.h"
 #include "FrameTimes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using engine::testing::ChildProcess;
 
 // The content with stage one made by tools/make_bench_fixtures.py: `characters` side by side
 // before `walls` walls. Empty when it cannot be made.
@@ -22,11 +23,10 @@ std::string FixtureAssets(int characters, int walls) {
   std::error_code ec;
   fs::copy(POSEWALL_ASSET_DIR, dir, fs::copy_options::recursive, ec);
   if (ec) return "";
-  const std::string command =
-      "python3 '" + std::string(POSEWALL_TOOLS_DIR) + "/make_bench_fixtures.py' --characters " +
-      std::to_string(characters) + " --walls " + std::to_string(walls) + " --out '" +
-      (dir / "Prefabs" / "Stages" / "Stage1.json").string() + "'";
-  if (std::system(command.c_str()) != 0) return "";
+  ChildProcess maker({"python3", std::string(POSEWALL_TOOLS_DIR) + "/make_bench_fixtures.py",
+                      "--characters", std::to_string(characters), "--walls", std::to_string(walls),
+                      "--out", (dir / "Prefabs" / "Stages" / "Stage1.json").string()});
+  if (!maker.Run().Exited(0)) return "";
   return dir.string();
 }
 

@@ -28,16 +28,14 @@ posewall_web_library(glm::glm INCLUDES ${deps}/include)
 posewall_web_library(Threads::Threads)
 set(BULLET_INCLUDE_DIRS ${deps}/include/bullet)
 
-# Only the JSON reader catches exceptions (the library's parse errors). Catching in WebAssembly
-# here goes through JavaScript on every call that might throw, which would slow the whole game
-# several times over, so only that file is built to catch; the link takes the catching runtime.
+# Nothing is built to catch exceptions (the JSON reader keeps its errors without them):
+# catching in WebAssembly here goes through JavaScript on every call that might throw, in the
+# game's code and in the standard library's alike, which slows the whole game several times over.
 # The standard library here has coroutines only as the Coroutines TS (platform/routines/
 # Coroutine.h); a routine handing over to the one it waits on is a tail call, which WebAssembly
 # has as a feature (every current browser). GCC's warning pragmas are unknown to clang, and
 # clang 14 takes a routine that starts itself anew after its last wait for endless recursion.
-set_source_files_properties(${PROJECT_SOURCE_DIR}/src/platform/assets/JsonText.cpp
-                            PROPERTIES COMPILE_OPTIONS -fexceptions)
 add_compile_options(-mtail-call)
-add_link_options(-fexceptions -mtail-call)
+add_link_options(-mtail-call)
 list(APPEND POSEWALL_WARNINGS -Wno-deprecated-experimental-coroutine -Wno-unknown-warning-option
      -Wno-infinite-recursion)

@@ -3,6 +3,9 @@
 copies (file.gz) where the browser takes them; the right types for .wasm and the manifest.
 
     web-serve.py [--host H] [--port P] FOLDER   serve until stopped
+    web-serve.py --isolated ... FOLDER          also isolated from other sites' pages (the
+                                                benchmark's fine clock: the browser coarsens
+                                                it for pages that are not)
     web-serve.py --compress FOLDER              write the .gz copies (only those out of date)
     web-serve.py --transfer-size FOLDER         bytes a first visit transfers, compressed
 """
@@ -59,6 +62,7 @@ def transfer_size(folder):
 
 class Handler(http.server.BaseHTTPRequestHandler):
     root = "."
+    isolated = False
 
     def resolve(self):
         path = urllib.parse.unquote(urllib.parse.urlsplit(self.path).path)
@@ -86,6 +90,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Vary", "Accept-Encoding")
         if use_gzip:
             self.send_header("Content-Encoding", "gzip")
+        if self.isolated:
+            self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+            self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
         self.end_headers()
         if body:
             self.wfile.write(data)
@@ -108,6 +115,7 @@ def main():
     parser.add_argument("--port", type=int, default=8080)
     parser.add_argument("--compress", action="store_true")
     parser.add_argument("--transfer-size", action="store_true")
+    parser.add_argument("--isolated", action="store_true")
     args = parser.parse_args()
     folder = os.path.abspath(args.folder)
     if args.compress:
@@ -117,6 +125,7 @@ def main():
         print(transfer_size(folder))
         return 0
     Handler.root = folder
+    Handler.isolated = args.isolated
     server = http.server.ThreadingHTTPServer((args.host, args.port), Handler)
     shown = "localhost" if args.host in ("127.0.0.1", "localhost") else args.host
     print(f"web: serving {folder} on http://{shown}:{server.server_port}/ (Ctrl-C stops)", flush=True)

@@ -105,6 +105,8 @@
     },
   };
   document.addEventListener("visibilitychange", () => {
+    // The page has no frames while hidden: the game hears of it at once, not at its next frame.
+    if (running) Module._posewall_hidden(document.hidden ? 1 : 0);
     if (document.hidden) {
       audio.suspend();
       persist();
@@ -147,23 +149,11 @@
   }
   document.addEventListener("touchmove", (e) => e.preventDefault(), { passive: false });
 
-  // The benchmark's page (?bench=N): stage N headless, as the desktop benchmark runs it, with a
-  // record of its own in memory and a tap on PLAY.
-  const bench = Number(new URLSearchParams(location.search).get("bench")) || 0;
-  function benchRecord() {
-    Module.FS.mkdir("/bench");
-    Module.FS.writeFile("/bench/prefs.json", JSON.stringify({ _data: JSON.stringify({ level: bench }) }));
-    Module.FS.writeFile("/bench/play.input", "3 tap 540 420\n");
-  }
-
   let running = false;
   window.Module = {
     canvas: canvas,
-    arguments: bench
-      ? ["--headless", "--data-dir", "/bench", "--assets", "/assets", "--input", "/bench/play.input",
-         "--seed", "3", "--log-level", "error"]
-      : ["--data-dir", DATA_DIR, "--assets", "/assets", "--size", screenSize],
-    preRun: [bench ? benchRecord : mountStorage],
+    arguments: ["--data-dir", DATA_DIR, "--assets", "/assets", "--size", screenSize],
+    preRun: [mountStorage],
     print: (text) => console.log(text),
     // The game's warnings are for the log, not errors of the page.
     printErr: (text) => (text.startsWith("[error]") ? console.error(text) : console.warn(text)),
@@ -180,9 +170,6 @@
     },
     frames() {
       return running ? Module._posewall_frames() : 0;
-    },
-    timeFrames(n) {
-      return Module._posewall_time_frames(n);
     },
   };
 

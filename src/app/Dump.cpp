@@ -148,11 +148,21 @@ json GameJson(const GameManager* game) {
   return out;
 }
 
+// The music a sound device is playing, by its clip's name; null when none is.
+json DeviceMusic(AudioManager* manager) {
+  const engine::AudioSource* music = manager ? manager->audioSourceBGM.get() : nullptr;
+  if (!music || !music->clip() || !music->isPlaying()) return nullptr;
+  return LastSegment(music->clip()->name);
+}
+
 json AudioJson(engine::Engine& engine) {
   json sfx = json::array();
   json silenced = json::array();
   json bgm = nullptr;
+  bool paused = false;
+  auto* manager = engine::FindObjectOfType<AudioManager>();
   if (const auto* audio = engine.FindSystem<engine::AudioSystem>()) {
+    paused = audio->paused();
     if (const engine::NullAudioBackend* recorder = audio->recorder()) {
       for (const engine::AudioEntry& e : recorder->entries()) {
         // An effect played through a muted source was never heard.
@@ -161,13 +171,19 @@ json AudioJson(engine::Engine& engine) {
         }
         if (e.kind == engine::AudioEntryKind::Play && e.loop) bgm = LastSegment(e.clip);
       }
+    } else {
+      bgm = DeviceMusic(manager);
     }
   }
   bool muted = false;
-  if (auto* manager = engine::FindObjectOfType<AudioManager>()) {
+  if (manager) {
     if (const engine::AudioSource* source = manager->audioSourceSFX.get()) muted = source->mute();
   }
-  return {{"sfx", sfx}, {"sfxSilenced", silenced}, {"bgm", bgm}, {"sfxMuted", muted}};
+  return {{"sfx", sfx},
+          {"sfxSilenced", silenced},
+          {"bgm", bgm},
+          {"sfxMuted", muted},
+          {"paused", paused}};
 }
 
 }  // namespace

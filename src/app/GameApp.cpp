@@ -105,9 +105,6 @@ bool GameApp::Init(std::string& error) {
         [this](const engine::PointerEvent* pointer) { RecordWindowInput(pointer); });
   }
   if (!options_.screenshotFile.empty() && window_) window_->KeepFrames();
-  if (!options_.screenshotFile.empty() && !window_) {
-    engine_->log().Warning("--screenshot needs a window; no screenshot will be written");
-  }
   RegisterGameTypes(engine_->types());
   if (!LoadInput(error)) return false;
 
@@ -263,8 +260,12 @@ bool GameApp::Finish() {
     ok = false;
   };
   std::string error;
-  if (window_ && !options_.screenshotFile.empty() &&
-      !window_->WriteScreenshot(options_.screenshotFile, error)) {
+  if (!options_.screenshotFile.empty() && !window_) {
+    fail("cannot write the screenshot to " +
+         engine::Quote(std::filesystem::path(options_.screenshotFile)) +
+         ": it needs a window, and this run had none");
+  } else if (window_ && !options_.screenshotFile.empty() &&
+             !window_->WriteScreenshot(options_.screenshotFile, error)) {
     fail(error);
   }
   if (!options_.recordFile.empty()) {

@@ -72,11 +72,15 @@ int64_t WebDriver::Frames() {
   return runningApp ? runningApp->engine().clock().frameCount() : 0;
 }
 
-double WebDriver::TimeFrames(int frames) {
-  if (!runningApp || (running && running->stopped_)) return -1;
-  const double start = emscripten_get_now();
-  for (int i = 0; i < frames; ++i) runningApp->Tick();
-  return (emscripten_get_now() - start) / frames;
+void WebDriver::SetHidden(bool hidden) {
+  if (!runningApp || (running && running->stopped_)) return;
+  auto* audio = runningApp->engine().FindSystem<engine::AudioSystem>();
+  if (!audio) return;
+  if (hidden) {
+    audio->Pause();
+  } else {
+    audio->Resume();
+  }
 }
 
 void WebDriver::Back() {
@@ -91,8 +95,8 @@ EMSCRIPTEN_KEEPALIVE const char* posewall_dump() {
 EMSCRIPTEN_KEEPALIVE double posewall_frames() {
   return static_cast<double>(WebDriver::Frames());
 }
-EMSCRIPTEN_KEEPALIVE double posewall_time_frames(int frames) {
-  return WebDriver::TimeFrames(frames);
+EMSCRIPTEN_KEEPALIVE void posewall_hidden(int hidden) {
+  WebDriver::SetHidden(hidden != 0);
 }
 EMSCRIPTEN_KEEPALIVE void posewall_back() {
   WebDriver::Back();

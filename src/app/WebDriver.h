@@ -18,8 +18,9 @@ class WebDriver {
   static const char* Dump();
   static int64_t Frames();
   static void Back();
-  // For the benchmark: runs `frames` frames at once; the mean milliseconds of one.
-  static double TimeFrames(int frames);
+  // The tab hidden or shown again: the game's sound holds where it is and carries on, as when
+  // a desktop window loses and regains the focus.
+  static void SetHidden(bool hidden);
 
  private:
   explicit WebDriver(GameApp& app) : app_(app) {}

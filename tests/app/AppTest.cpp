@@ -1,26 +1,31 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "ChildProcess.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using engine::testing::ChildEnding;
+using engine::testing::ChildProcess;
 
-// Runs the game binary with the given arguments (all ours, quoted) and returns its exit code.
-int RunGame(const std::string& args, const fs::path& output) {
-  std::string command =
-      std::string("'") + POSEWALL_BINARY + "' " + args + " >'" + output.string() + "' 2>&1";
-  int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// Runs the game binary with the given arguments and returns its exit code (-1 for a game that
+// did not exit by itself); `said` gets what it wrote, standard output then standard error.
+int RunGame(std::vector<std::string> args, std::string& said) {
+  args.insert(args.begin(), POSEWALL_BINARY);
+  const ChildEnding ended = ChildProcess(args).Run();
+  said = ended.out + ended.err;
+  if (ended.code() < 0) said += "\n(the game " + ended.Describe() + ")";
+  return ended.code();
 }
 
 std::string ReadAll(const fs::path& file) {
@@ -40,16 +45,16 @@ class AppTest : public ::testing::Test {
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
-  std::string Q(const fs::path& p) const { return "'" + p.string() + "'"; }
+  int Run(const std::vector<std::string>& args) { return RunGame(args, said_); }
   fs::path dir_;
+  std::string said_;
 };
 
 TEST_F(AppTest, HeadlessRunWritesADumpOfTheRun) {
   fs::path dump = dir_ / "d.json";
-  int code =
-      RunGame("--headless --run-seconds 2 --data-dir " + Q(dir_ / "data") + " --dump " + Q(dump),
-              dir_ / "out.txt");
-  ASSERT_EQ(code, 0) << ReadAll(dir_ / "out.txt");
+  int code = Run({"--headless", "--run-seconds", "2", "--data-dir", (dir_ / "data").string(),
+                  "--dump", dump.string()});
+  ASSERT_EQ(code, 0) << said_;
   nlohmann::json d = nlohmann::json::parse(ReadAll(dump));
   EXPECT_EQ(d["frames"], 120);
   EXPECT_NEAR(d["realTime"].get<double>(), 2.0, 1e-6);
@@ -60,14 +65,16 @@ TEST_F(AppTest, HeadlessRunWritesADumpOfTheRun) {
 }
 
 // The stage played at saved level 16 in a fresh launch, as the dump tells it.
-int StageAtLevel16(const fs::path& dir, const std::string& extra, int run) {
+int StageAtLevel16(const fs::path& dir, const std::vector<std::string>& extra, int run) {
   fs::path data = dir / ("data" + std::to_string(run));
   fs::create_directories(data);
   std::ofstream(data / "prefs.json") << R"({"_data": "{\"level\":16}"})";
   fs::path dump = dir / ("d" + std::to_string(run) + ".json");
-  std::string args = "--headless --run-seconds 3 --data-dir '" + data.string() + "' --dump '" +
-                     dump.string() + "' " + extra;
-  EXPECT_EQ(RunGame(args, dir / "out.txt"), 0) << ReadAll(dir / "out.txt");
+  std::vector<std::string> args = {"--headless",  "--run-seconds", "3",          "--data-dir",
+                                   data.string(), "--dump",        dump.string()};
+  args.insert(args.end(), extra.begin(), extra.end());
+  std::string said;
+  EXPECT_EQ(RunGame(args, said), 0) << said;
   nlohmann::json d = nlohmann::json::parse(ReadAll(dump));
   EXPECT_EQ(d["record"]["level"], 16);
   return d["game"]["stage"].is_number() ? d["game"]["stage"].get<int>() : 0;
@@ -75,41 +82,40 @@ int StageAtLevel16(const fs::path& dir, const std::string& extra, int run) {
 
 TEST_F(AppTest, EveryLaunchWithoutASeedDrawsItsOwnStagesAndASeedRepeatsThem) {
   std::set<int> unseeded;
-  for (int run = 0; run < 5; ++run) unseeded.insert(StageAtLevel16(dir_, "", run));
+  for (int run = 0; run < 5; ++run) unseeded.insert(StageAtLevel16(dir_, {}, run));
   EXPECT_GT(unseeded.size(), 1u);
   std::set<int> seeded;
-  for (int run = 5; run < 8; ++run) seeded.insert(StageAtLevel16(dir_, "--seed 42", run));
+  for (int run = 5; run < 8; ++run) seeded.insert(StageAtLevel16(dir_, {"--seed", "42"}, run));
   EXPECT_EQ(seeded.size(), 1u);
   EXPECT_NE(*seeded.begin(), 0);
 }
 
 TEST_F(AppTest, BadCommandLinesPrintTheUsageAndExitTwo) {
-  for (const char* args : {"--bogus", "--size 12", "--seed -1", "--run-seconds", "extra"}) {
-    EXPECT_EQ(RunGame(args, dir_ / "out.txt"), 2) << args;
-    EXPECT_NE(ReadAll(dir_ / "out.txt").find("usage:"), std::string::npos) << args;
+  const std::vector<std::vector<std::string>> bad = {
+      {"--bogus"}, {"--size", "12"}, {"--seed", "-1"}, {"--run-seconds"}, {"extra"}};
+  for (const auto& args : bad) {
+    EXPECT_EQ(Run(args), 2) << args[0];
+    EXPECT_NE(said_.find("usage:"), std::string::npos) << args[0];
   }
 }
 
 TEST_F(AppTest, HelpAndVersionExitZero) {
-  EXPECT_EQ(RunGame("--help", dir_ / "out.txt"), 0);
-  EXPECT_NE(ReadAll(dir_ / "out.txt").find("--dump FILE"), std::string::npos);
-  EXPECT_EQ(RunGame("--version", dir_ / "out.txt"), 0);
-  EXPECT_EQ(ReadAll(dir_ / "out.txt").rfind("posewall ", 0), 0u);
+  EXPECT_EQ(Run({"--help"}), 0);
+  EXPECT_NE(said_.find("--dump FILE"), std::string::npos);
+  EXPECT_EQ(Run({"--version"}), 0);
+  EXPECT_EQ(said_.rfind("posewall ", 0), 0u);
 }
 
 TEST_F(AppTest, MissingContentOrBadInputScriptFailsWithAClearMessage) {
-  EXPECT_EQ(RunGame("--headless --run-seconds 0.1 --data-dir " + Q(dir_) + " --assets " +
-                        Q(dir_ / "nowhere"),
-                    dir_ / "out.txt"),
+  EXPECT_EQ(Run({"--headless", "--run-seconds", "0.1", "--data-dir", dir_.string(), "--assets",
+                 (dir_ / "nowhere").string()}),
             1);
-  EXPECT_NE(ReadAll(dir_ / "out.txt").find("cannot load the game scene"), std::string::npos);
+  EXPECT_NE(said_.find("cannot load the game scene"), std::string::npos);
   std::ofstream(dir_ / "in.txt") << "0.5 tap 10 10\n1.0 wiggle 3 4\n";
-  EXPECT_EQ(RunGame("--headless --run-seconds 0.1 --data-dir " + Q(dir_) + " --input " +
-                        Q(dir_ / "in.txt"),
-                    dir_ / "out.txt"),
+  EXPECT_EQ(Run({"--headless", "--run-seconds", "0.1", "--data-dir", dir_.string(), "--input",
+                 (dir_ / "in.txt").string()}),
             1);
-  EXPECT_NE(ReadAll(dir_ / "out.txt").find("line 2"), std::string::npos)
-      << ReadAll(dir_ / "out.txt");
+  EXPECT_NE(said_.find("line 2"), std::string::npos) << said_;
 }
 
 TEST_F(AppTest, AnOutputThatCannotBeWrittenSaysWhyAndExitsOne) {
@@ -124,13 +130,14 @@ TEST_F(AppTest, AnOutputThatCannotBeWrittenSaysWhyAndExitsOne) {
       {"--dump", dir_ / "missing" / "d.json", "No such file or directory"},
       {"--record", dir_ / "folder", "Is a directory"},
       {"--record", dir_ / "missing" / "r.txt", "No such file or directory"},
+      // A headless run draws nothing to take a picture of.
+      {"--screenshot", dir_ / "shot.png", "needs a window"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flag + " " + c.target.string());
-    int code = RunGame("--headless --autoplay --run-seconds 0.5 --data-dir " + Q(dir_ / "data") +
-                           " " + c.flag + " " + Q(c.target),
-                       dir_ / "out.txt");
-    const std::string out = ReadAll(dir_ / "out.txt");
+    int code = Run({"--headless", "--autoplay", "--run-seconds", "0.5", "--data-dir",
+                    (dir_ / "data").string(), c.flag, c.target.string()});
+    const std::string out = said_;
     EXPECT_EQ(code, 1) << out;
     EXPECT_NE(out.find("cannot write"), std::string::npos) << out;
     EXPECT_NE(out.find(c.reason), std::string::npos) << out;
@@ -147,10 +154,9 @@ namespace {
 TEST_F(AppTest, AnInputScriptPlaysStageOneFromLaunchToTheWinScreen) {
   fs::path dump = dir_ / "d.json";
   std::string script = std::string(POSEWALL_TEST_DATA) + "/e2e/stage1_win.input";
-  int code = RunGame("--headless --run-seconds 7.5 --data-dir " + Q(dir_ / "data") + " --input " +
-                         Q(script) + " --dump " + Q(dump),
-                     dir_ / "out.txt");
-  ASSERT_EQ(code, 0) << ReadAll(dir_ / "out.txt");
+  int code = Run({"--headless", "--run-seconds", "7.5", "--data-dir", (dir_ / "data").string(),
+                  "--input", script, "--dump", dump.string()});
+  ASSERT_EQ(code, 0) << said_;
   nlohmann::json d = nlohmann::json::parse(ReadAll(dump));
   EXPECT_EQ(d["uiState"], "WIN");
   EXPECT_TRUE(d["screens"]["Win"].get<bool>());
@@ -177,11 +183,10 @@ TEST_F(AppTest, TheDumpListsOnlyTheEffectsThatWereHeardAndTheMutedOnesApart) {
         << (c.sound ? R"({"_data": "{\"sound\":true}"})" : R"({"_data": "{\"sound\":false}"})");
     fs::path dump = dir_ / "d.json";
     std::string script = std::string(POSEWALL_TEST_DATA) + "/e2e/stage1_win.input";
-    ASSERT_EQ(RunGame("--headless --run-seconds 7.5 --data-dir " + Q(data) + " --input " +
-                          Q(script) + " --dump " + Q(dump),
-                      dir_ / "out.txt"),
+    ASSERT_EQ(Run({"--headless", "--run-seconds", "7.5", "--data-dir", data.string(), "--input",
+                   script, "--dump", dump.string()}),
               0)
-        << ReadAll(dir_ / "out.txt");
+        << said_;
     nlohmann::json audio = nlohmann::json::parse(ReadAll(dump))["audio"];
     EXPECT_EQ(audio["sfxMuted"], !c.sound);
     std::vector<std::string> heard = audio[c.heard].get<std::vector<std::string>>();

@@ -1,16 +1,18 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
+#include "ChildProcess.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using engine::testing::ChildEnding;
+using engine::testing::ChildProcess;
 
 std::string ReadAll(const fs::path& file) {
   std::ifstream in(file);
@@ -19,24 +21,20 @@ std::string ReadAll(const fs::path& file) {
   return text.str();
 }
 
-int Shell(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // `cmake --install` of this build into a fresh prefix: the game, its content, a desktop entry
 // and its icon; the installed game finds the installed content by itself.
 TEST(Install, TheInstalledGameRunsOnItsOwnContent) {
   const fs::path build = fs::path(POSEWALL_BINARY).parent_path();
-  if (!fs::exists(build / "cmake_install.cmake") || Shell("cmake --version >/dev/null 2>&1") != 0) {
+  if (!fs::exists(build / "cmake_install.cmake") ||
+      !ChildProcess({"cmake", "--version"}).Run().Exited(0)) {
     GTEST_SKIP() << "no cmake or no install rules in " << build;
   }
   const fs::path prefix = fs::path(::testing::TempDir()) / "install_prefix";
   fs::remove_all(prefix);
-  ASSERT_EQ(Shell("cmake --install '" + build.string() + "' --prefix '" + prefix.string() + "' >'" +
-                  (prefix.string() + ".log") + "' 2>&1"),
-            0)
-      << ReadAll(prefix.string() + ".log");
+  const ChildEnding installed =
+      ChildProcess({"cmake", "--install", build.string(), "--prefix", prefix.string()}).Run();
+  ASSERT_TRUE(installed.Exited(0)) << "cmake --install " << installed.Describe() << ":\n"
+                                   << installed.out << installed.err;
   const fs::path binary = prefix / "bin" / "posewall";
   const fs::path content = prefix / "share" / "posewall" / "assets";
   ASSERT_TRUE(fs::exists(binary));
@@ -56,9 +54,11 @@ TEST(Install, TheInstalledGameRunsOnItsOwnContent) {
   }
   std::ofstream(menu) << screen.dump();
   const fs::path dump = prefix / "dump.json";
-  ASSERT_EQ(Shell("cd / && '" + binary.string() + "' --headless --run-seconds 3.5 --data-dir '" +
-                  (prefix / "data").string() + "' --dump '" + dump.string() + "' >/dev/null 2>&1"),
-            0);
+  ChildProcess game({binary.string(), "--headless", "--run-seconds", "3.5", "--data-dir",
+                     (prefix / "data").string(), "--dump", dump.string()});
+  const ChildEnding ended = game.InDirectory("/").Run();
+  ASSERT_TRUE(ended.Exited(0)) << "the installed game " << ended.Describe() << ":\n"
+                               << ended.ErrTail();
   const nlohmann::json widgets = nlohmann::json::parse(ReadAll(dump))["widgets"];
   bool found = false;
   for (const auto& w : widgets) {
@@ -66,7 +66,6 @@ TEST(Install, TheInstalledGameRunsOnItsOwnContent) {
   }
   EXPECT_TRUE(found) << widgets.dump();
   fs::remove_all(prefix);
-  fs::remove(prefix.string() + ".log");
 }
 
 }  // namespace

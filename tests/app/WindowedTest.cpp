@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,8 +13,9 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
-#include "ExitStatus.h"
+#include "ChildProcess.h"
 #include "XvfbDisplay.h"
 #include "platform/render/PngFile.h"
 
@@ -22,6 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::PngImage;
+using engine::testing::ChildEnding;
+using engine::testing::ChildProcess;
 using engine::testing::XvfbDisplay;
 
 std::string ReadAll(const fs::path& file) {
@@ -85,11 +88,10 @@ class WindowedTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!XvfbDisplay::Get().available()) GTEST_SKIP() << XvfbDisplay::Get().why();
-    // Quiet and the same everywhere: SDL's silent sound driver stands in for a sound card.
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     dir_ = fs::path(::testing::TempDir()) /
            ("windowed_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+            std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -100,7 +102,7 @@ class WindowedTest : public ::testing::Test {
       std::error_code ec;
       fs::copy_file(dir_ / "shot.png", kept, fs::copy_options::overwrite_existing, ec);
       std::cerr << "the screenshot is kept at " << kept << "; the game said:\n"
-                << ReadAll(dir_ / "out.txt") << "\n"
+                << ended_.out << ended_.err << "\n"
                 << dump_["game"].dump() << "\n";
     }
     fs::remove_all(dir_);
@@ -122,25 +124,38 @@ class WindowedTest : public ::testing::Test {
   }
   void RunOnce(double seconds, const std::string& script, const std::string& extra) {
     fs::remove_all(dir_ / "data");
-    std::string args = "--run-seconds " + std::to_string(seconds) + " --data-dir '" +
-                       (dir_ / "data").string() + "' --screenshot '" +
-                       (dir_ / "shot.png").string() + "' --dump '" + (dir_ / "dump.json").string() +
-                       "' " + extra;
+    std::vector<std::string> argv = {POSEWALL_BINARY,
+                                     "--run-seconds",
+                                     std::to_string(seconds),
+                                     "--data-dir",
+                                     (dir_ / "data").string(),
+                                     "--screenshot",
+                                     (dir_ / "shot.png").string(),
+                                     "--dump",
+                                     (dir_ / "dump.json").string()};
+    if (!extra.empty()) argv.push_back(extra);
     if (!script.empty()) {
       std::ofstream(dir_ / "in.txt") << script;
-      args += " --input '" + (dir_ / "in.txt").string() + "'";
+      argv.insert(argv.end(), {"--input", (dir_ / "in.txt").string()});
     }
-    const std::string command = std::string("'") + POSEWALL_BINARY + "' " + args + " >'" +
-                                (dir_ / "out.txt").string() + "' 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "the game " << engine::testing::DescribeStatus(status) << " on display "
-        << XvfbDisplay::Get().name() << " (" << XvfbDisplay::Get().state() << "); it said:\n"
-        << ReadAll(dir_ / "out.txt");
+    XvfbDisplay& display = XvfbDisplay::Get();
+    ASSERT_TRUE(display.Ready()) << "display " << display.name()
+                                 << " takes no connection before the game starts: "
+                                 << display.state();
+    // Quiet and the same everywhere: SDL's silent sound driver stands in for a sound card.
+    ChildProcess game(argv);
+    game.Set("DISPLAY", display.name()).Set("SDL_AUDIODRIVER", "dummy");
+    ended_ = game.Run();
+    ASSERT_TRUE(ended_.Exited(0)) << Ending();
     std::string error;
-    ASSERT_TRUE(engine::ReadPng(dir_ / "shot.png", shot_.png, error)) << error << "\n"
-                                                                      << ReadAll(dir_ / "out.txt");
+    ASSERT_TRUE(engine::ReadPng(dir_ / "shot.png", shot_.png, error)) << error << "\n" << Ending();
     dump_ = nlohmann::json::parse(ReadAll(dir_ / "dump.json"));
+  }
+  // All a person needs to tell a broken game from a broken display.
+  std::string Ending() const {
+    return "the game " + ended_.Describe() + " after " + std::to_string(ended_.seconds) +
+           " s on display " + XvfbDisplay::Get().name() + " (" + XvfbDisplay::Get().state() +
+           ")\nits standard output:\n" + ended_.out + "\nits standard error:\n" + ended_.ErrTail();
   }
   const nlohmann::json* Widget(const std::string& path) const {
     for (const auto& w : dump_["widgets"]) {
@@ -160,6 +175,7 @@ class WindowedTest : public ::testing::Test {
   }
 
   fs::path dir_;
+  ChildEnding ended_;
   Shot shot_;
   nlohmann::json dump_;
 };
@@ -267,13 +283,12 @@ TEST_F(WindowedTest, OnTheRealClockFramesArePacedAndDrawn) {
 }
 
 TEST_F(WindowedTest, WithoutADisplayTheGameSaysSoOnceAndRunsHeadless) {
-  const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + POSEWALL_BINARY +
-                              "' --run-seconds 0.5 --data-dir '" + (dir_ / "data").string() +
-                              "' --dump '" + (dir_ / "dump.json").string() + "' >'" +
-                              (dir_ / "out.txt").string() + "' 2>&1";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  const std::string out = ReadAll(dir_ / "out.txt");
+  ChildProcess game({POSEWALL_BINARY, "--run-seconds", "0.5", "--data-dir",
+                     (dir_ / "data").string(), "--dump", (dir_ / "dump.json").string()});
+  game.Unset("DISPLAY").Unset("WAYLAND_DISPLAY");
+  const ChildEnding ended = game.Run();
+  ASSERT_TRUE(ended.Exited(0)) << "the game " << ended.Describe() << ":\n" << ended.ErrTail();
+  const std::string out = ended.out + ended.err;
   size_t lines = 0;
   for (size_t at = out.find("running headless"); at != std::string::npos;
        at = out.find("running headless", at + 1)) {

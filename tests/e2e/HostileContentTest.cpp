@@ -1,11 +1,6 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,12 +9,15 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "ChildProcess.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using engine::testing::ChildEnding;
+using engine::testing::ChildProcess;
 using nlohmann::json;
 
 std::string ReadBytes(const fs::path& file) {
@@ -152,51 +150,13 @@ const Hostile kCases[] = {
      "prefs.json' is too large (104857600 bytes", true},
 };
 
-struct GameRun {
-  bool exited = false;
-  int code = -1;
-  int signal = 0;
-  bool timedOut = false;
-  std::string err;
-};
-
-// Runs the game binary on the content copy and data folder, with no shell in between.
-GameRun RunGame(const fs::path& assets, const fs::path& data, const fs::path& dump,
-                const fs::path& out) {
-  std::vector<std::string> args = {
-      POSEWALL_BINARY, "--headless", "--autoplay", "--run-seconds", "30",
-      "--log-level",   "warning",    "--assets",   assets.string(), "--data-dir",
-      data.string(),   "--dump",     dump.string()};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const fs::path errFile = out.string() + ".err";
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&files, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  GameRun run;
-  pid_t pid = 0;
-  int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&files);
-  if (spawned != 0) return run;
-  // A wedged game is a failure too, not a stuck test.
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  int status = 0;
-  while (::waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > until) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      run.timedOut = true;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  run.exited = WIFEXITED(status);
-  run.code = run.exited ? WEXITSTATUS(status) : -1;
-  run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-  run.err = ReadBytes(errFile);
-  return run;
+// Runs the game binary on the content copy and data folder, with no shell in between. A
+// wedged game is a failure too, not a stuck test.
+ChildEnding RunGame(const fs::path& assets, const fs::path& data, const fs::path& dump) {
+  ChildProcess game({POSEWALL_BINARY, "--headless", "--autoplay", "--run-seconds", "30",
+                     "--log-level", "warning", "--assets", assets.string(), "--data-dir",
+                     data.string(), "--dump", dump.string()});
+  return game.TimeLimit(120).Run();
 }
 
 class HostileContent : public ::testing::TestWithParam<Hostile> {
@@ -220,9 +180,9 @@ TEST_P(HostileContent, SaysWhatIsWrongAndPlaysOnOrExitsCleanly) {
   const std::string before =
       fs::is_regular_file(data / "prefs.json") ? ReadBytes(data / "prefs.json") : std::string();
 
-  GameRun run = RunGame(assets, data, dir_ / "dump.json", dir_ / "out.txt");
+  const ChildEnding run = RunGame(assets, data, dir_ / "dump.json");
   ASSERT_FALSE(run.timedOut) << "the game hung";
-  ASSERT_TRUE(run.exited) << "the game died of signal " << run.signal << ":\n" << run.err;
+  ASSERT_GE(run.code(), 0) << "the game " << run.Describe() << ":\n" << run.ErrTail();
   EXPECT_EQ(run.err.find("terminate called"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find(c.message), std::string::npos)
       << "stderr does not say \"" << c.message << "\":\n"
@@ -234,13 +194,13 @@ TEST_P(HostileContent, SaysWhatIsWrongAndPlaysOnOrExitsCleanly) {
     EXPECT_EQ(run.err.find(c.once, first + 1), std::string::npos) << "said again:\n" << run.err;
   }
 
-  if (run.code == 1) {
+  if (run.code() == 1) {
     // A clean exit says why in its last word.
     EXPECT_NE(run.err.find("posewall: "), std::string::npos) << run.err;
     EXPECT_FALSE(c.mustStillPlay) << run.err;
     return;
   }
-  ASSERT_EQ(run.code, 0) << run.err;
+  ASSERT_EQ(run.code(), 0) << run.err;
   json dump = json::parse(ReadBytes(dir_ / "dump.json"));
   EXPECT_EQ(dump["frames"], 1800) << "the game ran its whole half minute";
   if (c.mustStillPlay) {

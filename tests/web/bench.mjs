@@ -8,7 +8,12 @@ import path from "node:path";
 import { dump, launch, menuReady, PHONE, root, serve, waitForDump } from "./browser.mjs";
 
 const out = process.argv[2] || path.join(root, "build/web");
+const stageFramesDir = process.argv[3] || path.join(root, "build/web-cmake/stage-frames");
 const STAGE = 12;
+const FRAMES = 600;
+// The stage played over in one process, the last round timed: the browser's compiler takes a
+// few rounds to settle on the hot code.
+const ROUNDS = 5;
 const runs = 3;
 
 function median(values) {
@@ -50,16 +55,14 @@ async function startUp(browser, url) {
   return { ...start, bytes };
 }
 
-async function logicFrame(browser, url, stage) {
+// bench/stage_frames in the browser: its page writes the program's line of figures.
+async function logicFrameWeb(browser, url, stage) {
   const page = await browser.newPage();
-  await page.goto(url + "?bench=" + stage);
-  await waitForDump(page, (d) => d && d.game.isGameplay && d.realTime > 4.5, { timeout: 60000 });
-  const ms = await page.evaluate(() => {
-    window.posewall.timeFrames(30);
-    return window.posewall.timeFrames(240);
-  });
+  await page.goto(`${url}?stage=${stage}&frames=${FRAMES}&rounds=${ROUNDS}`);
+  await page.waitForFunction(() => window.stageFrames, { timeout: 120000, polling: 200 });
+  const figures = await page.evaluate(() => window.stageFrames);
   await page.close();
-  return ms * 1000;
+  return figures;
 }
 
 async function drawnFrame(browser, url, stage) {
@@ -97,18 +100,18 @@ async function drawnFrame(browser, url, stage) {
   return { ms: median(result.times), stage: stageNow };
 }
 
-function nativeFrameMicros(stage) {
-  const bench = path.join(root, "build/release/bench/posewall_bench");
-  if (!existsSync(bench)) {
-    execFileSync("cmake", ["-S", root, "-B", path.join(root, "build/release"), "-G", "Ninja",
-                           "-DCMAKE_BUILD_TYPE=Release"], { stdio: "ignore" });
-    execFileSync("cmake", ["--build", path.join(root, "build/release"), "--target", "posewall_bench"],
+// The same program built for the desktop, in Release as the desktop benchmarks are.
+function logicFrameNative(stage) {
+  const release = path.join(root, "build/release");
+  const program = path.join(release, "bench/posewall_stage_frames");
+  if (!existsSync(program)) {
+    execFileSync("cmake", ["-S", root, "-B", release, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release"],
                  { stdio: "ignore" });
   }
-  const text = execFileSync(bench, [`--benchmark_filter=BM_StageFrame/${stage}/`,
-                                    "--benchmark_format=json"], { encoding: "utf8" });
-  const result = JSON.parse(text).benchmarks[0];
-  return result.real_time;
+  execFileSync("cmake", ["--build", release, "--target", "posewall_stage_frames"], { stdio: "ignore" });
+  const text = execFileSync(program, [String(stage), String(FRAMES), "--rounds", String(ROUNDS)],
+                            { encoding: "utf8" });
+  return JSON.parse(text.trim().split("\n").pop());
 }
 
 const server = await serve(out);
@@ -124,13 +127,35 @@ try {
   console.log(`first load: page ${median(starts.map((s) => s.bytes))} bytes, ` +
               `every file of the build (the offline copy) ${folderBytes} bytes, compressed (budget 3000000)`);
   console.log(`navigation to first frame: ${first.toFixed(0)} ms (budget 1000)`);
-  console.log(`navigation to menu taking touches: ${menu.toFixed(0)} ms = first frame + ` +
-              `${waits.toFixed(0)} ms of start-up waits + ${(menu - first - waits).toFixed(0)} ms`);
-  const web = await logicFrame(browser, server.url, STAGE);
+  // Desktop and browser in turn, three times each; the median of each side.
+  const stageServer = await serve(stageFramesDir, { isolated: true });
+  const webRuns = [];
+  const nativeRuns = [];
+  try {
+    for (let i = 0; i < runs; ++i) {
+      webRuns.push(await logicFrameWeb(browser, stageServer.url, STAGE));
+      if (process.env.POSEWALL_BENCH_NATIVE !== "0") nativeRuns.push(logicFrameNative(STAGE));
+    }
+  } finally {
+    stageServer.stop();
+  }
+  const web = median(webRuns.map((r) => r.medianUs));
   // POSEWALL_BENCH_NATIVE=0 leaves out the desktop side (its Release build takes minutes).
-  const native = process.env.POSEWALL_BENCH_NATIVE === "0" ? NaN : nativeFrameMicros(STAGE);
-  console.log(`one frame of game logic, stage ${STAGE}: browser ${web.toFixed(1)} us, ` +
-              `native headless ${native.toFixed(1)} us: ${(web / native).toFixed(2)}x (budget 1.5x)`);
+  const native = nativeRuns.length ? median(nativeRuns.map((r) => r.medianUs)) : NaN;
+  // This machine's speed can change between runs; each browser run is set against the desktop
+  // run beside it.
+  const ratios = nativeRuns.map((r, i) => webRuns[i].medianUs / r.medianUs);
+  console.log(`one frame of game logic, stage ${STAGE} in play, the same ${FRAMES} frames ` +
+              `(${webRuns[0].framesInPlay} in play), round ${ROUNDS}: browser ${web.toFixed(1)} us, ` +
+              `native headless ${native.toFixed(1)} us; browser/native by run ` +
+              `${ratios.map((x) => x.toFixed(2)).join(", ")}: median ${median(ratios).toFixed(2)}x ` +
+              `(budget 1.5x)`);
+  // The start-up sequence's own waits, as the desktop's benchmark takes them: the virtual time
+  // a headless game takes to its menu (the same in both builds).
+  const designed = webRuns[0].startupWaitsSeconds * 1000;
+  console.log(`navigation to menu taking touches: ${menu.toFixed(0)} ms = ${designed.toFixed(0)} ms ` +
+              `of start-up waits + ${(menu - designed).toFixed(0)} ms (budget + 150): first frame ` +
+              `${first.toFixed(0)} ms, then the game's clock ${waits.toFixed(0)} ms to the menu`);
   const drawn = await drawnFrame(browser, server.url, STAGE);
   console.log(`stage ${drawn.stage} drawn at 540x960 in headless Chromium (SwiftShader): ` +
               `${drawn.ms.toFixed(1)} ms a frame median (${(1000 / drawn.ms).toFixed(0)} frames a second)`);

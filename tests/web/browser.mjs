@@ -30,10 +30,12 @@ export function chromiumPath() {
   throw new Error("no Chromium on PATH (set POSEWALL_CHROMIUM)");
 }
 
-// Serves `folder` with scripts/web-serve.py on a free port of the loopback interface.
-export async function serve(folder) {
+// Serves `folder` with scripts/web-serve.py on a free port of the loopback interface;
+// `isolated`: with the headers that give the page the browser's fine clock.
+export async function serve(folder, { isolated = false } = {}) {
   const port = 20000 + Math.floor(Math.random() * 20000);
-  const child = spawn("python3", [path.join(root, "scripts/web-serve.py"), "--port", String(port), folder],
+  const flags = isolated ? ["--isolated"] : [];
+  const child = spawn("python3", [path.join(root, "scripts/web-serve.py"), ...flags, "--port", String(port), folder],
                       { stdio: ["ignore", "pipe", "inherit"] });
   await new Promise((resolve, reject) => {
     child.stdout.once("data", resolve);

@@ -3,7 +3,9 @@
 // missing storage. Run by scripts/web-test (node --test) with the build folder in POSEWALL_WEB_OUT.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { readFileSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import path from "node:path";
 import { inflateSync } from "node:zlib";
 import { launch, menuReady, openGame, PHONE, root, serve, waitForDump } from "./browser.mjs";
@@ -141,6 +143,16 @@ function distinctColours(png) {
   return colours.size;
 }
 
+// Once the service worker has cached the build and serves the page.
+async function serviceWorkerInControl(page) {
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    if (!navigator.serviceWorker.controller) {
+      await new Promise((r) => navigator.serviceWorker.addEventListener("controllerchange", r));
+    }
+  });
+}
+
 describe("the game in the browser", () => {
   test("shows the loading screen, then a menu that takes touches, with no console error", async () => {
     const errors = [];
@@ -218,17 +230,128 @@ describe("the game in the browser", () => {
   test("after a first visit the game starts with the network off", async () => {
     const page = await openGame(browser, server.url);
     await waitForMenu(page);
-    await page.evaluate(async () => {
-      await navigator.serviceWorker.ready;
-      if (!navigator.serviceWorker.controller) {
-        await new Promise((r) => navigator.serviceWorker.addEventListener("controllerchange", r));
-      }
-    });
+    await serviceWorkerInControl(page);
     await page.setOfflineMode(true);
     await page.reload();
     await waitForMenu(page);
     await page.setOfflineMode(false);
     await page.close();
+  });
+
+  test("the music holds while the tab is hidden and carries on when it is shown", async () => {
+    const context = await browser.createBrowserContext();
+    const page = await openGame(context, server.url);
+    await waitForMenu(page);
+    // A key is a gesture: the browser lets the sound start.
+    await page.keyboard.press("Shift");
+    const sound = () => page.evaluate(() => ({
+      hidden: document.hidden, context: Module.SDL2.audioContext.state,
+      audio: JSON.parse(window.posewall.dump()).audio }));
+    const playing = (s) => !s.hidden && s.context === "running" && s.audio.bgm === "BGM" && !s.audio.paused;
+    await page.waitForFunction(() => Module.SDL2.audioContext.state === "running", { timeout: 10000 });
+    assert.ok(playing(await sound()), JSON.stringify(await sound()));
+    const other = await context.newPage();
+    await other.bringToFront();
+    await page.waitForFunction(() => document.hidden, { timeout: 10000 });
+    await page.waitForFunction(() => Module.SDL2.audioContext.state === "suspended", { timeout: 10000 });
+    const away = await sound();
+    assert.equal(away.audio.paused, true, JSON.stringify(away));
+    await page.bringToFront();
+    await page.waitForFunction(() => !document.hidden && Module.SDL2.audioContext.state === "running",
+                               { timeout: 10000 });
+    const back = await sound();
+    assert.ok(playing(back), JSON.stringify(back));
+    await context.close();
+  });
+
+  test("a new build replaces the offline copy, and the old copy goes", async () => {
+    const dir = mkdtempSync(path.join(tmpdir(), "posewall-build-"));
+    cpSync(out, dir, { recursive: true });
+    const versionOf = () => /const VERSION = "([^"]+)"/.exec(readFileSync(path.join(dir, "sw.js"), "utf8"))[1];
+    const cacheNames = (page) => page.evaluate(() => caches.keys());
+    const site = await serve(dir);
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await openGame(context, site.url);
+      await waitForMenu(page);
+      await serviceWorkerInControl(page);
+      const first = versionOf();
+      assert.deepEqual(await cacheNames(page), ["posewall-" + first]);
+      // The next build: one file of the page changed, and its worker written as the build does.
+      const html = path.join(dir, "index.html");
+      writeFileSync(html, readFileSync(html, "utf8").replace("</body>", "<!-- the next build -->\n</body>"));
+      rmSync(html + ".gz", { force: true });
+      execFileSync("cmake", [`-DOUT=${dir}`, `-DTEMPLATE=${path.join(root, "web/sw.js")}`, "-P",
+                             path.join(root, "cmake/WebServiceWorker.cmake")]);
+      rmSync(path.join(dir, "sw.js.gz"), { force: true });
+      const second = versionOf();
+      assert.notEqual(second, first);
+      // A visit finds the new worker, which takes over and deletes the old copy...
+      await page.reload();
+      await waitForMenu(page);
+      await page.waitForFunction((name) => caches.keys().then((k) => k.length === 1 && k[0] === name),
+                                 { timeout: 20000, polling: 200 }, "posewall-" + second);
+      // ...and the next one is the new build, also with the network off.
+      await page.setOfflineMode(true);
+      await page.reload();
+      await waitForMenu(page);
+      assert.ok(await page.evaluate(() => document.documentElement.innerHTML.includes("the next build")));
+      await page.setOfflineMode(false);
+    } finally {
+      await context.close();
+      site.stop();
+      rmSync(dir, { recursive: true, force: true });
+    }
+  });
+
+  // The desktop game (scripts/test's native build, named by POSEWALL_NATIVE_GAME) at the same
+  // screen size, headless on its virtual clock, once its menu has settled.
+  function desktopMenuDump() {
+    const dir = mkdtempSync(path.join(tmpdir(), "posewall-desktop-"));
+    try {
+      execFileSync(process.env.POSEWALL_NATIVE_GAME, [
+        "--headless", "--size", "540x960", "--run-seconds", "2.6", "--log-level", "error",
+        "--data-dir", path.join(dir, "data"), "--dump", path.join(dir, "dump.json")]);
+      return JSON.parse(readFileSync(path.join(dir, "dump.json"), "utf8"));
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+  }
+
+  // Every object's keys, by where it sits ("widgets[]" for any element of that list).
+  function keysByPlace(value, place = "", out = new Map()) {
+    if (Array.isArray(value)) {
+      for (const item of value) keysByPlace(item, place + "[]", out);
+    } else if (value && typeof value === "object") {
+      const keys = out.get(place) || new Set();
+      for (const [k, v] of Object.entries(value)) {
+        keys.add(k);
+        keysByPlace(v, place + "." + k, out);
+      }
+      out.set(place, keys);
+    }
+    return out;
+  }
+
+  test("the menu's dump is the desktop's: the same schema, widgets, rects and text ink",
+       { skip: !existsSync(process.env.POSEWALL_NATIVE_GAME || "") && "no desktop build to compare with" },
+       async () => {
+    const desktop = desktopMenuDump();
+    assert.ok(menuReady(desktop), "the desktop's menu at 2.6 s: " + JSON.stringify(desktop.screens));
+    // A first visit, as the desktop's fresh data folder: no record yet.
+    const context = await browser.createBrowserContext();
+    const page = await openGame(context, server.url);
+    await waitForMenu(page);
+    // The menu's buttons grow in; past that it stands still.
+    await new Promise((r) => setTimeout(r, 500));
+    const browserDump = JSON.parse(await page.evaluate(() => window.posewall.dump()));
+    await context.close();
+    const ours = keysByPlace(browserDump);
+    const theirs = keysByPlace(desktop);
+    assert.deepEqual([...ours.keys()].sort(), [...theirs.keys()].sort());
+    for (const [place, keys] of ours) assert.deepEqual([...keys].sort(), [...theirs.get(place)].sort(), place);
+    const widgets = (d) => Object.fromEntries(d.widgets.map((w) => [w.path, { rect: w.rect, ink: w.ink, text: w.text }]));
+    assert.deepEqual(widgets(browserDump), widgets(desktop));
   });
 
   test("a stored record that is not valid is kept aside and the game starts", async () => {
