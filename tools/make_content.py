@@ -431,18 +431,22 @@ THEMES = [
         "line": [0.95, 0.98, 0.88, 1], "side": [0.84, 0.83, 0.76, 1],
         "trim": [0.98, 0.97, 0.93, 1], "stand": [0.72, 0.9, 0.6, 1],
         "wall": [1.0, 0.6, 0.26, 1], "rim": [1.0, 0.93, 0.78, 1],
+        "detail": "tree", "stem": [0.5, 0.34, 0.22, 1], "crown": [0.3, 0.6, 0.3, 1],
     },
     {  # dunes in the afternoon
         "ground": [0.9, 0.8, 0.6, 1], "lane": [0.95, 0.87, 0.7, 1],
         "line": [1.0, 0.98, 0.92, 1], "side": [0.55, 0.62, 0.8, 1],
         "trim": [0.96, 0.95, 0.9, 1], "stand": [1.0, 0.95, 0.8, 1],
         "wall": [0.2, 0.62, 0.72, 1], "rim": [0.88, 1.0, 0.98, 1],
+        "detail": "cactus", "stem": [0.33, 0.6, 0.4, 1], "crown": [0.33, 0.6, 0.4, 1],
     },
     {  # a lilac evening, for two characters
         "ground": [0.6, 0.58, 0.8, 1], "lane": [0.68, 0.66, 0.86, 1],
         "line": [0.97, 0.95, 1.0, 1], "side": [0.4, 0.4, 0.6, 1],
         "trim": [1.0, 0.78, 0.4, 1], "stand": [0.82, 0.8, 0.96, 1],
         "wall": [0.86, 0.3, 0.5, 1], "rim": [1.0, 0.86, 0.55, 1],
+        "detail": "lamp", "stem": [0.3, 0.28, 0.45, 1], "crown": [1.0, 0.88, 0.55, 1],
+        "moon": [1.0, 0.97, 0.88, 1],
     },
 ]
 
@@ -469,6 +473,67 @@ def flat(name, x, z, top, size_x, size_z, colour):
     return node(name, (x, top, z), components=[
         component("MeshRenderer", mesh="plane", color=colour,
                   size=vec((size_x / 10, 1, size_z / 10)))])
+
+
+# A few landmarks out beyond the rails, one kind per group of stages: small on screen and few,
+# each kind two meshes drawn in one batch apiece.
+DETAILS_Z = (11.0, 19.0, 29.0)
+DETAILS_OUT = 1.6
+MOON = ((-16.0, 21.0, 95.0), 3.2)
+
+
+def tree(name, x, z, theme):
+    return node(name, (x, 0, z), children=[
+        node("Stem", (0, 0.6, 0), components=[
+            component("MeshRenderer", color=theme["stem"], size=[0.26, 1.2, 0.26])]),
+        node("Crown", (0, 1.75, 0), components=[
+            component("MeshRenderer", mesh="sphere", color=theme["crown"],
+                      size=[1.5, 1.4, 1.5])])])
+
+
+def cactus(name, x, z, theme):
+    # The arm on the lane's side, so that each cactus shows its shape against the sand.
+    out = -1 if x > 0 else 1
+    return node(name, (x, 0, z), children=[
+        node("Stem", (0, 0.9, 0), components=[
+            component("MeshRenderer", mesh="capsule", color=theme["stem"],
+                      size=[0.36, 1.8, 0.36])]),
+        node("Elbow", (out * 0.3, 0.95, 0), rotation=(0, 0, 90), components=[
+            component("MeshRenderer", mesh="capsule", color=theme["crown"],
+                      size=[0.22, 0.5, 0.22])]),
+        node("Arm", (out * 0.48, 1.25, 0), components=[
+            component("MeshRenderer", mesh="capsule", color=theme["crown"],
+                      size=[0.22, 0.7, 0.22])])])
+
+
+def lamp(name, x, z, theme):
+    return node(name, (x, 0, z), children=[
+        node("Stem", (0, 1.2, 0), components=[
+            component("MeshRenderer", color=theme["stem"], size=[0.12, 2.4, 0.12])]),
+        node("Crown", (0, 2.5, 0), components=[
+            component("MeshRenderer", mesh="sphere", color=theme["crown"], lit=False,
+                      size=[0.4, 0.4, 0.4])])])
+
+
+DETAIL_KINDS = {"tree": tree, "cactus": cactus, "lamp": lamp}
+
+
+def details(theme, lane_width, far_z):
+    make = DETAIL_KINDS[theme["detail"]]
+    x = lane_width / 2 + SIDE_GAP + SIDE_SIZE[0] + DETAILS_OUT
+    parts = []
+    for side, sign in (("L", -1), ("R", 1)):
+        for i, z in enumerate(DETAILS_Z):
+            # Staggered, so the two sides do not mirror each other.
+            parts.append(make("%s%s%d" % (theme["detail"].capitalize(), side, i + 1),
+                              sign * (x + 0.5 * (i % 2)), z + (1.5 if sign > 0 else 0.0),
+                              theme))
+    if "moon" in theme:
+        (mx, my, mz), radius = MOON
+        parts.append(node("Moon", (mx, my, mz), components=[
+            component("MeshRenderer", mesh="sphere", color=theme["moon"], lit=False,
+                      size=[2 * radius] * 3)]))
+    return parts
 
 
 def scenery(theme, xs, lane_width, far_z):
@@ -506,7 +571,7 @@ def scenery(theme, xs, lane_width, far_z):
                                       "MeshRenderer", color=theme["trim"],
                                       size=vec((PILLAR_SIZE[0], PILLAR_SIZE[1],
                                                 PILLAR_SIZE[0])))]))
-    return node("Scenery", children=parts)
+    return node("Scenery", children=parts + details(theme, lane_width, far_z))
 
 
 def stage_template(number, row, rig):

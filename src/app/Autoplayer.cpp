@@ -20,6 +20,7 @@
 #include "platform/objects/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 
 namespace {
@@ -258,6 +259,14 @@ void Autoplayer::StartDrag(const Drag& drag) {
   if (!drag.wholeBody && glm::distance(from, to) < kCloseEnough) return;
   glm::vec3 s0 = camera->WorldToScreenPoint(from);
   glm::vec3 s1 = camera->WorldToScreenPoint(to);
+  // A person presses the ring they see, which may sit beside its point so as not to hide
+  // another, and drags it by the way the point should go.
+  if (const engine::Image* ring = p->boneImage.get();
+      ring && ring->gameObject().activeInHierarchy()) {
+    const glm::vec3 at = ring->transform().position();
+    s1 += glm::vec3(at.x - s0.x, at.y - s0.y, 0.f);
+    s0 = glm::vec3(at.x, at.y, s0.z);
+  }
   pending_.push_back({engine::PointerEvent::Kind::Down, 0, s0.x, s0.y});
   for (int i = 1; i <= kDragSteps; ++i) {
     float t = static_cast<float>(i) / kDragSteps;

@@ -6,7 +6,9 @@
 #include "core/LevelController.h"
 #include "core/UserData.h"
 #include "flow/UIManager.h"
+#include "gameplay/HandleSpread.h"
 #include "gameplay/PlayerMovement.h"
+#include "gameplay/PointMovement.h"
 #include "gameplay/StageMovement.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/assets/JsonText.h"
@@ -19,8 +21,11 @@
 #include "platform/objects/Quote.h"
 #include "platform/persistence/AtomicFile.h"
 #include "platform/persistence/PrefsStore.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextMetrics.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/WidgetInfo.h"
 #include "presentation/AudioManager.h"
 
@@ -73,6 +78,10 @@ json ScreensJson(const UIManager* ui) {
   return screens;
 }
 
+json RectJson(const engine::Rect& r) {
+  return {r.x, r.y, r.width, r.height};
+}
+
 json WidgetsJson(engine::Engine& engine) {
   json widgets = json::array();
   // The same font the window draws with, so the texts' ink is where the window puts it.
@@ -83,17 +92,40 @@ json WidgetsJson(engine::Engine& engine) {
     return metrics->BlockSize(text, pixels, wrap);
   };
   for (const engine::WidgetInfo& w : engine::CollectVisibleWidgets(metrics ? &measure : nullptr)) {
-    json entry = {{"path", w.path},
-                  {"kind", w.kind},
-                  {"rect", {w.rect.x, w.rect.y, w.rect.width, w.rect.height}}};
+    json entry = {{"path", w.path}, {"kind", w.kind}, {"rect", RectJson(w.rect)}};
     if (w.text) entry["text"] = *w.text;
-    if (w.ink) entry["ink"] = {w.ink->x, w.ink->y, w.ink->width, w.ink->height};
+    if (w.ink) entry["ink"] = RectJson(*w.ink);
+    if (w.color) entry["color"] = {w.color->x, w.color->y, w.color->z, w.color->w};
     if (w.on) entry["on"] = *w.on;
     if (w.value) entry["value"] = *w.value;
     if (w.interactable) entry["interactable"] = *w.interactable;
     widgets.push_back(std::move(entry));
   }
   return widgets;
+}
+
+// The character's handle rings on screen, by the drag point each grabs, and its face's box.
+json CharacterJson(const PlayerMovement& character) {
+  json out = {{"dead", character.isDead}};
+  json handles = json::array();
+  for (const auto& ref : character.movingPoints) {
+    const PointMovement* point = ref.get();
+    const engine::Image* ring = point ? point->boneImage.get() : nullptr;
+    if (!ring || !ring->gameObject().activeInHierarchy()) continue;
+    const auto* rect = dynamic_cast<const engine::RectTransform*>(&ring->transform());
+    if (!rect) continue;
+    handles.push_back(
+        {{"point", point->gameObject().name()}, {"rect", RectJson(rect->screenRect())}});
+  }
+  out["handles"] = handles;
+  engine::Camera* camera = engine::Camera::main();
+  const HandleLayout::Disc face =
+      camera ? HandleSpread::FaceOf(character, *camera) : HandleLayout::Disc{};
+  if (face.radius > 0.f) {
+    out["face"] = {face.centre.x - face.radius, face.centre.y - face.radius, 2 * face.radius,
+                   2 * face.radius};
+  }
+  return out;
 }
 
 json GameJson(const GameManager* game) {
@@ -109,7 +141,7 @@ json GameJson(const GameManager* game) {
   json characters = json::array();
   if (level) {
     for (const auto& character : level->playerMovements) {
-      if (const PlayerMovement* p = character.get()) characters.push_back({{"dead", p->isDead}});
+      if (const PlayerMovement* p = character.get()) characters.push_back(CharacterJson(*p));
     }
   }
   out["characters"] = characters;

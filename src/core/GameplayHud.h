@@ -26,6 +26,8 @@ class GameplayHud {
   // The marker slots, one per drag point (first character 0-9, second 10-19).
   virtual size_t markerCount() const = 0;
   virtual engine::Image* marker(size_t slot) const = 0;
+  // A short "Perfect!" over the play: a wall went by with every one of its targets filled.
+  virtual void ShowPerfect() = 0;
   // Alternative marker pictures.
   virtual const std::vector<std::string>& markerSprites() const = 0;
 };

@@ -27,7 +27,8 @@ void UIGameplay::Reflect(engine::FieldList<UIGameplay>& f) {
   f.Field("level", &UIGameplay::level)
       .Field("imageSprites", &UIGameplay::imageSprites)
       .Field("boneImage", &UIGameplay::boneImage)
-      .Field("ready", &UIGameplay::ready);
+      .Field("ready", &UIGameplay::ready)
+      .Field("perfect", &UIGameplay::perfect);
 }
 
 engine::Animator* UIGameplay::readyAnimation() const {
@@ -104,4 +105,20 @@ void UIGameplay::SpawnHit(glm::vec3 v) {
   marker->transform().set_localScale(glm::vec3(0.f));
   engine::Tweens::Scale(marker->transform(), glm::vec3(1.f), kGrowSeconds);
   engine::Destroy(marker, kHitLifetime);
+}
+
+void UIGameplay::ShowPerfect() {
+  engine::Text* caption = perfect.get();
+  if (!caption) return;
+  engine::Transform& t = caption->transform();
+  engine::Tweens::Kill(t);
+  caption->gameObject().SetActive(true);
+  t.set_localScale(glm::vec3(0.f));
+  engine::Tweens::Scale(t, glm::vec3(1.f), kPraiseGrow).SetEase(engine::Ease::OutBack);
+  engine::Ref<engine::Text> shown = perfect;
+  engine::Tweens::Scale(t, glm::vec3(0.f), kPraiseShrink)
+      .SetDelay(kPraiseGrow + kPraiseStay)
+      .OnComplete([shown] {
+        if (engine::Text* c = shown.get()) c->gameObject().SetActive(false);
+      });
 }

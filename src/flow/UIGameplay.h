@@ -25,11 +25,17 @@ class UIGameplay : public engine::Component, public GameplayHud {
   static constexpr float kReadyDelay = 2.f;
   static constexpr float kGrowSeconds = 0.3f;
   static constexpr float kHitLifetime = 1.f;
+  // The praise pops up, stays a moment and shrinks away, all within a wall's pass.
+  static constexpr float kPraiseGrow = 0.18f;
+  static constexpr float kPraiseStay = 0.55f;
+  static constexpr float kPraiseShrink = 0.2f;
 
   engine::Ref<engine::Text> level;
   std::vector<std::string> imageSprites;
   std::vector<engine::Ref<engine::Image>> boneImage;
   engine::Ref<engine::Button> ready;
+  // The "Perfect!" caption, hidden until a wall passes with every target filled; may be empty.
+  engine::Ref<engine::Text> perfect;
 
   void Start() override;
 
@@ -41,6 +47,7 @@ class UIGameplay : public engine::Component, public GameplayHud {
   void ToggleBoneImageUI(bool isActive) override;
   void TurnOffSecondPlayerBoneImage() override;
   void SpawnHit(glm::vec3 v) override;
+  void ShowPerfect() override;
   size_t markerCount() const override { return boneImage.size(); }
   engine::Image* marker(size_t slot) const override;
   const std::vector<std::string>& markerSprites() const override { return imageSprites; }

@@ -1,6 +1,8 @@
 #include "gameplay/GameplayTypes.h"
 
 #include "gameplay/CoinBehaviour.h"
+#include "gameplay/HandleGrip.h"
+#include "gameplay/HandleSpread.h"
 #include "gameplay/PlayerHitbox.h"
 #include "gameplay/PlayerMovement.h"
 #include "gameplay/PlayerShadow.h"
@@ -17,6 +19,8 @@
 
 void RegisterGameplayTypes(engine::TypeRegistry& types) {
   types.Register<CoinBehaviour>();
+  types.Register<HandleGrip>();
+  types.Register<HandleSpread>();
   types.Register<PlayerHitbox>();
   types.Register<PlayerMovement>();
   types.Register<PlayerShadow>();

@@ -1,6 +1,7 @@
 #include "gameplay/PointMovement.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/GameManager.h"
 #include "gameplay/PlayerMovement.h"
@@ -75,12 +76,35 @@ void PointMovement::OnMouseDrag() {
     DragBody(*player, pointer);
   } else {
     transform().set_position(pointer + offset);
+    ClampHeadTilt();
   }
   UpdateBoneImagePosition();
   if (minY != 0) {
     glm::vec3 local = transform().localPosition();
     if (local.y < minY) transform().set_localPosition({local.x, minY, local.z});
   }
+}
+
+void PointMovement::ClampHeadTilt() {
+  engine::FabrikSolver* solver = chainSolver.get();
+  if (moveType != MOVE_TYPE::HEAD || !solver) return;
+  // The held chain bends the neck and the head together: they turn about the chain's root.
+  engine::Transform* root = &solver->transform();
+  for (int i = 0; i < kHeldChain && root; ++i) root = root->parent();
+  engine::Transform* base = root ? root->parent() : nullptr;
+  if (!base) return;
+  const glm::vec3 pivot = root->position();
+  const glm::vec3 up = glm::normalize(base->up());
+  const glm::vec3 v = transform().position() - pivot;
+  const float length = glm::length(v);
+  if (length < 1e-4f) return;
+  const glm::vec3 dir = v / length;
+  const float limit = glm::radians(kHeadTiltLimit);
+  const float along = glm::dot(dir, up);
+  if (along >= std::cos(limit)) return;
+  glm::vec3 side = dir - up * along;
+  side = glm::length(side) > 1e-4f ? glm::normalize(side) : glm::normalize(base->right());
+  transform().set_position(pivot + (up * std::cos(limit) + side * std::sin(limit)) * length);
 }
 
 void PointMovement::DragBody(PlayerMovement& player, const glm::vec3& pointer) {

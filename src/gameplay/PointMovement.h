@@ -30,6 +30,9 @@ class PointMovement : public engine::Component {
   static constexpr float kFootStep = 0.02f;
   static constexpr int kHeldChain = 2;
   static constexpr int kIdleChain = 1;
+  // How far a dragged head may lean from the chest's up, in degrees: as far as the neck
+  // joint of the ragdoll lets it, so the head never comes off the neck.
+  static constexpr float kHeadTiltLimit = 35.f;
 
   glm::vec3 offset{0.f};
   float zCoord = 0;
@@ -56,6 +59,9 @@ class PointMovement : public engine::Component {
   // The pointer on screen turned into a world point at the depth of the press.
   glm::vec3 GetMouseWorldPos() const;
   void UpdateBoneImagePosition();
+  // A head point: keeps it within the head's tilt limit about the root of the chain that bends
+  // the neck. Other kinds are left alone.
+  void ClampHeadTilt();
 
   static void Reflect(engine::FieldList<PointMovement>& f);
 

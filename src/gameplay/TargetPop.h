@@ -19,6 +19,8 @@ class TargetPop : public engine::Component {
   std::shared_ptr<const engine::AudioClip> sound;
 
   void OnTriggerEnter(engine::Collider& other) override;
+  // Whether the body has filled the target in play.
+  bool popped() const { return popped_; }
 
   static void Reflect(engine::FieldList<TargetPop>& f);
 

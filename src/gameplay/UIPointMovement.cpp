@@ -46,6 +46,7 @@ void UIPointMovement::OnDrag(engine::PointerEventData& event) {
   engine::RectTransform* rect = rectTransform.get();
   if (!p || !cam || !rect) return;
   p->transform().set_position(cam->ScreenToWorldPoint(rect->position()));
+  p->ClampHeadTilt();
 }
 
 void UIPointMovement::OnPointerUp(engine::PointerEventData& /*event*/) {

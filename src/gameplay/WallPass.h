@@ -8,7 +8,8 @@
 #include "platform/objects/FieldList.h"
 
 // Shows a wall the pose got through going away at the check line: a burst where it stood and
-// a whoosh. A wall that lost the game goes without.
+// a whoosh, and a "Perfect!" when none of its targets was left. A wall that lost the game goes
+// without.
 class WallPass : public engine::Component {
  public:
   static constexpr const char* kTypeName = "WallPass";
@@ -20,4 +21,7 @@ class WallPass : public engine::Component {
   void OnTriggerEnter(engine::Collider& other) override;
 
   static void Reflect(engine::FieldList<WallPass>& f);
+
+ private:
+  bool EveryTargetFilled() const;
 };

@@ -11,6 +11,7 @@
 #include "flow/UISettings.h"
 #include "flow/UITransition.h"
 #include "flow/UIWin.h"
+#include "gameplay/HandleGrip.h"
 #include "platform/animation/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -162,9 +163,12 @@ TEST_F(ScreenTemplatesTest, ScreensCarryTheirContent) {
   ASSERT_EQ(uiGameplay.boneImage.size(), 20u);
   for (const auto& marker : uiGameplay.boneImage) {
     ASSERT_TRUE(marker);
-    EXPECT_FALSE(marker->raycastTarget) << "touches go through to the stage";
+    // A ring may be spread off its point, so it takes the touch and hands it to the point.
+    EXPECT_TRUE(marker->raycastTarget);
+    EXPECT_NE(marker->GetComponent<HandleGrip>(), nullptr);
   }
-  ASSERT_TRUE(uiGameplay.ready && uiGameplay.level);
+  ASSERT_TRUE(uiGameplay.ready && uiGameplay.level && uiGameplay.perfect);
+  EXPECT_FALSE(uiGameplay.perfect->gameObject().activeSelf()) << "shown only as a wall passes";
   EXPECT_NE(uiGameplay.ready->GetComponent<engine::Animator>(), nullptr);
   EXPECT_FALSE(uiGameplay.imageSprites.empty());
 

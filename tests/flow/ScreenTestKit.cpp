@@ -2,6 +2,7 @@
 
 #include "core/CoreTypes.h"
 #include "flow/FlowTypes.h"
+#include "gameplay/GameplayTypes.h"
 #include "presentation/PresentationTypes.h"
 #include "services/ServicesTypes.h"
 
@@ -11,6 +12,8 @@ void RegisterScreenTypes(engine::TypeRegistry& types) {
   RegisterCoreTypes(types);
   RegisterServicesTypes(types);
   RegisterPresentationTypes(types);
+  // The in-game screen carries the handles, which are gameplay.
+  RegisterGameplayTypes(types);
   RegisterFlowTypes(types);
 }
 

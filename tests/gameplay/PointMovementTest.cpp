@@ -243,3 +243,39 @@ TEST_F(PointMovementTest, APointNoCharacterTookIgnoresPresses) {
 }
 
 }  // namespace
+
+struct TiltCase {
+  glm::vec3 drag;
+  bool limited;
+};
+
+TEST_F(PointMovementTest, ADraggedHeadNeverLeansFurtherThanItsLimitFromTheNeck) {
+  // The small lean first: after a release the head stays as it was left.
+  const TiltCase cases[] = {
+      {{0.03f, 0.f, 0.f}, false}, {{3.f, 0.f, 0.f}, true},  {{-3.f, 0.f, 0.f}, true},
+      {{2.f, -1.5f, 0.f}, true},  {{0.f, -2.f, 0.f}, true},
+  };
+  w.Play();
+  PointMovement* head = P(8);
+  engine::Transform* root = head->chainSolver->transform().parent()->parent();
+  engine::Transform* chest = root->parent();
+  for (const TiltCase& c : cases) {
+    const glm::vec3 start = At(8);
+    Press(start);
+    DragTo(start + c.drag, 6);
+    const glm::vec3 pivot = root->position();
+    const glm::vec3 up = glm::normalize(chest->up());
+    const auto lean = [&](const glm::vec3& p) {
+      return glm::degrees(
+          std::acos(glm::clamp(glm::dot(glm::normalize(p - pivot), up), -1.f, 1.f)));
+    };
+    EXPECT_LE(lean(At(8)), PointMovement::kHeadTiltLimit + 0.1f) << c.drag.x << "," << c.drag.y;
+    EXPECT_LE(lean(head->chainSolver->transform().position()), PointMovement::kHeadTiltLimit + 2.f)
+        << "the head itself, " << c.drag.x << "," << c.drag.y;
+    if (!c.limited) {
+      EXPECT_NEAR(glm::distance(At(8), start + c.drag), 0.f, 1e-3f) << "a small lean is free";
+    }
+    ReleaseAt(At(8));
+    w.Frames(30);
+  }
+}

@@ -30,6 +30,7 @@ void Visit(GameObject& object, const Rect& parentRect, const std::string& path, 
       if (!(text->color.w > 0.f)) continue;
       info.kind = "text";
       info.text = text->text;
+      info.color = text->color;
       if (walk.measure && rt) {
         const TextFit::Fitted fit = TextFit::Fit(*text, own, walk.canvasScale, *walk.measure);
         info.ink = rt->ToScreen(fit.block);

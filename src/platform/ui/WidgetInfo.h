@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/glm.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ struct WidgetInfo {
   std::optional<std::string> text;
   // Texts: the screen pixels their drawn glyphs cover, shrunk to fit as they are drawn.
   std::optional<Rect> ink;
+  // Texts: the fill colour, RGBA from 0 to 1.
+  std::optional<glm::vec4> color;
   std::optional<bool> on;            // toggles
   std::optional<float> value;        // sliders
   std::optional<bool> interactable;  // buttons, toggles, sliders
