@@ -36,6 +36,18 @@ class ContentTest : public ::testing::Test {
     made = engine::Instantiate(*tpl);
     ASSERT_NE(made, nullptr) << path;
   }
+  // Stage 12 (two figures) made, assembled and run for a few frames, so that its pairs exist.
+  void AssembleTwoFigureStage(engine::GameObject*& made, LevelController*& level,
+                              engine::PhysicsWorld*& world) {
+    Spawn("Prefabs/Stages/Stage12", made);
+    if (HasFatalFailure()) return;
+    level = made->GetComponent<LevelController>();
+    ASSERT_NE(level, nullptr);
+    LevelAssembly::Init(*level);
+    ctx_.Frames(5);
+    world = ctx_.engine().FindSystem<engine::PhysicsWorld>();
+    ASSERT_NE(world, nullptr);
+  }
   TestContext ctx_;
 };
 
@@ -185,15 +197,11 @@ TEST(MeshAssetTest, RefusesBrokenMeshesWithTheReason) {
 // the floor.
 TEST_F(ContentTest, ACharacterNeverPairsWithItself) {
   engine::GameObject* made = nullptr;
-  Spawn("Prefabs/Stages/Stage12", made);
+  LevelController* level = nullptr;
+  engine::PhysicsWorld* world = nullptr;
+  AssembleTwoFigureStage(made, level, world);
   if (HasFatalFailure()) return;
-  auto* level = made->GetComponent<LevelController>();
-  ASSERT_NE(level, nullptr);
-  LevelAssembly::Init(*level);
   ASSERT_EQ(level->playerMovements.size(), 2u);
-  ctx_.Frames(5);
-  auto* world = ctx_.engine().FindSystem<engine::PhysicsWorld>();
-  ASSERT_NE(world, nullptr);
   std::vector<std::vector<engine::Collider*>> figures;
   for (const auto& player : level->playerMovements) {
     figures.push_back(player->gameObject().GetComponentsInChildren<engine::Collider>());
@@ -219,14 +227,10 @@ TEST_F(ContentTest, ACharacterNeverPairsWithItself) {
 // meets a wall's check box.
 TEST_F(ContentTest, TheStageNeverPairsWithItselfSaveTheCheckLine) {
   engine::GameObject* made = nullptr;
-  Spawn("Prefabs/Stages/Stage12", made);
+  LevelController* level = nullptr;
+  engine::PhysicsWorld* world = nullptr;
+  AssembleTwoFigureStage(made, level, world);
   if (HasFatalFailure()) return;
-  auto* level = made->GetComponent<LevelController>();
-  ASSERT_NE(level, nullptr);
-  LevelAssembly::Init(*level);
-  ctx_.Frames(5);
-  auto* world = ctx_.engine().FindSystem<engine::PhysicsWorld>();
-  ASSERT_NE(world, nullptr);
   engine::Collider* floor = made->Find("Floor")->GetComponent<engine::Collider>();
   std::vector<engine::Collider*> stage =
       made->Find("Walls")->GetComponentsInChildren<engine::Collider>();
