@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "GameplayWorld.h"
+#include "gameplay/HandleGrip.h"
 #include "platform/animation/FabrikSolver.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/Time.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/PointerEventData.h"
 
 namespace {
 
@@ -240,6 +243,34 @@ TEST_F(PointMovementTest, APointNoCharacterTookIgnoresPresses) {
   EXPECT_EQ(At(0), start);
   EXPECT_FALSE(player->isMoving);
   EXPECT_EQ(P(0)->chainSolver->chainLength, 1);
+}
+
+// A ring spread away from its point still grabs that point, and only that one; a ring whose
+// point is hidden grabs nothing.
+TEST_F(PointMovementTest, AHandleRingGrabsItsOwnPointWhereverItWasSpread) {
+  w.Play();
+  PointMovement* hand = P(0);
+  engine::Image* ring = hand->boneImage.get();
+  ASSERT_NE(ring, nullptr);
+  auto* grip = ring->gameObject().AddComponent<HandleGrip>();
+  const glm::vec3 start = At(0);
+  DragToPixel(Screen(start) + glm::vec2(300.f, -400.f), 1);
+  engine::PointerEventData event;
+  grip->OnPointerDown(event);
+  EXPECT_FALSE(hand->isFollowBone);
+  EXPECT_TRUE(player->isMoving);
+  for (int i = 1; i < 5; ++i) EXPECT_TRUE(P(i)->isFollowBone) << i;
+
+  DragToPixel(Screen(start) + glm::vec2(300.f, -300.f), 1);
+  grip->OnDrag(event);
+  EXPECT_GT(At(0).y, start.y + 0.05f);
+  grip->OnPointerUp(event);
+  EXPECT_TRUE(hand->isFollowBone);
+  EXPECT_FALSE(player->isMoving);
+
+  hand->gameObject().SetActive(false);
+  grip->OnPointerDown(event);
+  EXPECT_FALSE(player->isMoving);
 }
 
 }  // namespace
