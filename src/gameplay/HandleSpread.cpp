@@ -44,8 +44,31 @@ HandleLayout::Disc HandleSpread::FaceOf(const PlayerMovement& character,
   return {};
 }
 
+bool HandleSpread::Places(const engine::Image& ring) {
+  const engine::GameObject* parent = ring.gameObject().parent();
+  const HandleSpread* spread = parent ? parent->GetComponent<HandleSpread>() : nullptr;
+  return spread && spread->isActiveAndEnabled() && spread->KeptShift(ring.gameObject());
+}
+
+const glm::vec2* HandleSpread::KeptShift(const engine::GameObject& ring) const {
+  const uint64_t key = Key(ring);
+  for (const auto& [owner, shift] : shift_) {
+    if (owner == key) return &shift;
+  }
+  return nullptr;
+}
+
+float HandleSpread::RadiusOf(const engine::Image& ring, const engine::Rect* area) const {
+  auto* rect = dynamic_cast<engine::RectTransform*>(&ring.transform());
+  if (!rect) return 0.f;
+  if (area && ring.gameObject().parent() == &gameObject()) {
+    return 0.5f * rect->ToScreen(rect->LayoutIn(*area)).width;
+  }
+  return 0.5f * rect->screenRect().width;
+}
+
 void HandleSpread::Collect(const PlayerMovement& character, const engine::Camera& camera,
-                           std::vector<Handle>& handles, std::vector<HandleLayout::Ring>& rings) {
+                           const engine::Rect* area) {
   for (const auto& ref : character.movingPoints) {
     PointMovement* point = ref.get();
     engine::Image* ring = point ? point->boneImage.get() : nullptr;
@@ -54,17 +77,25 @@ void HandleSpread::Collect(const PlayerMovement& character, const engine::Camera
       continue;
     }
     const glm::vec3 screen = camera.WorldToScreenPoint(point->transform().position());
-    auto* rect = dynamic_cast<engine::RectTransform*>(&ring->transform());
     HandleLayout::Ring r;
     r.anchor = Flat(screen);
-    r.radius = rect ? 0.5f * rect->screenRect().width : 0.f;
-    auto kept = shift_.find(Key(ring->gameObject()));
-    if (!point->isFollowBone && kept != shift_.end()) {
+    r.radius = RadiusOf(*ring, area);
+    const glm::vec2* kept = KeptShift(ring->gameObject());
+    if (!point->isFollowBone && kept) {
       r.fixed = true;
-      r.at = r.anchor + kept->second;
+      r.at = r.anchor + *kept;
     }
-    handles.push_back({point, ring, screen.z});
-    rings.push_back(r);
+    handles_.push_back({point, ring, screen.z});
+    rings_.push_back(r);
+  }
+}
+
+void HandleSpread::Place() {
+  shift_.clear();
+  for (size_t i = 0; i < handles_.size(); ++i) {
+    const HandleLayout::Ring& r = rings_[i];
+    handles_[i].ring->transform().set_position({r.at.x, r.at.y, handles_[i].depth});
+    shift_.emplace_back(Key(handles_[i].ring->gameObject()), r.at - r.anchor);
   }
 }
 
@@ -72,20 +103,18 @@ void HandleSpread::LateUpdate() {
   LevelController* level = GameManager::Instance()->levelController();
   engine::Camera* camera = engine::Camera::main();
   if (!level || !camera) return;
-  std::vector<Handle> handles;
-  std::vector<HandleLayout::Ring> rings;
-  std::vector<HandleLayout::Disc> faces;
+  handles_.clear();
+  rings_.clear();
+  faces_.clear();
+  auto* markers = dynamic_cast<engine::RectTransform*>(&transform());
+  const engine::Rect area = markers ? markers->PlacedRect() : engine::Rect{};
   for (const auto& ref : level->playerMovements) {
     const PlayerMovement* character = ref.get();
     if (!character) continue;
-    Collect(*character, *camera, handles, rings);
+    Collect(*character, *camera, markers ? &area : nullptr);
     HandleLayout::Disc face = FaceOf(*character, *camera);
-    if (face.radius > 0.f) faces.push_back(face);
+    if (face.radius > 0.f) faces_.push_back(face);
   }
-  HandleLayout::Spread(rings, faces, gap);
-  shift_.clear();
-  for (size_t i = 0; i < handles.size(); ++i) {
-    handles[i].ring->transform().set_position({rings[i].at.x, rings[i].at.y, handles[i].depth});
-    shift_[Key(handles[i].ring->gameObject())] = rings[i].at - rings[i].anchor;
-  }
+  HandleLayout::Spread(rings_, faces_, gap);
+  Place();
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/GameManager.h"
+#include "gameplay/HandleSpread.h"
 #include "gameplay/PlayerMovement.h"
 #include "gameplay/PlayerShadow.h"
 #include "platform/animation/FabrikSolver.h"
@@ -46,7 +47,8 @@ glm::vec3 PointMovement::GetMouseWorldPos() const {
 void PointMovement::UpdateBoneImagePosition() {
   engine::Camera* cam = engine::Camera::main();
   engine::Image* image = boneImage.get();
-  if (!cam || !image) return;
+  // A spread of the markers places its rings after every point has moved: once is enough.
+  if (!cam || !image || HandleSpread::Places(*image)) return;
   image->transform().set_position(cam->WorldToScreenPoint(transform().position()));
 }
 

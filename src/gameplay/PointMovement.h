@@ -58,6 +58,7 @@ class PointMovement : public engine::Component {
 
   // The pointer on screen turned into a world point at the depth of the press.
   glm::vec3 GetMouseWorldPos() const;
+  // Puts the ring on the point, unless the markers' spread places it.
   void UpdateBoneImagePosition();
   // A head point: keeps it within the head's tilt limit about the root of the chain that bends
   // the neck. Other kinds are left alone.

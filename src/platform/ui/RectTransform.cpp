@@ -93,6 +93,11 @@ void RectTransform::EnsurePlaced() {
   ApplyPending(ParentRect());
 }
 
+Rect RectTransform::PlacedRect() {
+  EnsurePlaced();
+  return rect();
+}
+
 Rect RectTransform::LayoutIn(const Rect& parentRect) {
   if (const Canvas* canvas = drivingCanvas()) return canvas->localRect();
   ApplyPending(parentRect);

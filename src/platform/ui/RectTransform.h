@@ -42,6 +42,9 @@ class RectTransform : public Transform {
   // every transform above it (the canvas's scale included; rotation widens the bounds).
   Rect screenRect() const;
 
+  // The rect in local units, with this object and every one above it placed first: what the
+  // children laid out in it by LayoutIn need, found once for them all.
+  Rect PlacedRect();
   // For walks that lay out a subtree top-down: the own rect given the parent's, with values a
   // template wrote applied first.
   Rect LayoutIn(const Rect& parentRect);
