@@ -1,17 +1,14 @@
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "BenchGame.h"
+#include "ChildProcess.h"
 #include "FrameTimes.h"
 #include "app/GameApp.h"
-#include "core/GameManager.h"
 #include "platform/assets/Objects.h"
 #include "platform/objects/Engine.h"
 #include "platform/physics/CollisionGroup.h"
@@ -20,6 +17,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using engine::testing::ChildEnding;
+using engine::testing::ChildProcess;
+using json = nlohmann::json;
 
 // Frames of a stage in play, headless, every system on, with a finger holding the hero's hand
 // and moving it. Frames that run a physics step and frames that do not are timed apart (at 60
@@ -101,74 +101,64 @@ BENCHMARK(BM_StagePhysicsStep)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
-struct AutoplayResult {
-  double gameSeconds = 0;
-  double cpuSeconds = 0;
-  int levelReached = 0;
+// The autoplayer wins stages 1 to 15 from a fresh record in 236 s of game time (seed 3); the
+// run stops soon after, a few seconds into level 16.
+constexpr const char* kAutoplaySeconds = "240";
+
+struct AutoplayRun {
+  ChildEnding ended;
+  json dump;
 };
 
-// Stages 1 to 15 autoplayed from a fresh record, in a child process so that its peak memory is
-// the game's own.
-void AutoplayInChild(int out) {
-  fs::path dir = fs::temp_directory_path() / "posewall_bench_autoplay";
+// The game's own binary autoplaying headless from a fresh record, a new process measured to its
+// last page.
+AutoplayRun AutoplayInChild() {
+  const fs::path dir = fs::temp_directory_path() / "posewall_bench_autoplay";
   fs::remove_all(dir);
   fs::create_directories(dir);
-  Options options;
-  options.headless = true;
-  options.autoplay = true;
-  options.dataDir = dir.string();
-  options.logLevel = "error";
-  options.seed = 3;
-  options.seedSet = true;
-  AutoplayResult result;
-  {
-    GameApp app(options);
-    std::string error;
-    if (app.Init(error)) {
-      auto start = std::chrono::steady_clock::now();
-      auto* game = engine::FindObjectOfType<GameManager>();
-      while (game->Level() <= 15 && app.engine().clock().realtimeSinceStartup() < 3000) {
-        app.Tick();
-      }
-      result.cpuSeconds =
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      result.gameSeconds = app.engine().clock().realtimeSinceStartup();
-      result.levelReached = game->Level();
-    }
-  }
+  const fs::path dump = dir / "dump.json";
+  ChildProcess child({POSEWALL_GAME_BINARY, "--headless", "--autoplay", "--seed", "3",
+                      "--run-seconds", kAutoplaySeconds, "--log-level", "error", "--data-dir",
+                      (dir / "data").string(), "--dump", dump.string()});
+  AutoplayRun run{child.MeasurePeakMemory().Run(), json()};
+  std::ifstream in(dump);
+  run.dump = json::parse(in, nullptr, false);
   fs::remove_all(dir);
-  if (write(out, &result, sizeof result) != static_cast<ssize_t>(sizeof result)) _exit(1);
-  _exit(0);
+  return run;
+}
+
+// The floor: the same binary started and ended at once, its libraries loaded and nothing played.
+ChildEnding BareBinary() {
+  ChildProcess child({POSEWALL_GAME_BINARY, "--version"});
+  return child.MeasurePeakMemory().Run();
+}
+
+int LevelReached(const json& dump) {
+  const json& record = dump.is_object() ? dump.value("record", json()) : json();
+  return record.is_object() ? record.value("level", 0) : 0;
 }
 
 void BM_AutoplayStages1To15(benchmark::State& state) {
   for (auto _ : state) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
-      state.SkipWithError("no pipe");
+    const AutoplayRun run = AutoplayInChild();
+    const ChildEnding bare = BareBinary();
+    if (!run.ended.Exited(0) || !bare.Exited(0)) {
+      state.SkipWithError(("the game " + run.ended.Describe() + "; bare " + bare.Describe() + "\n" +
+                           run.ended.ErrTail(10))
+                              .c_str());
       return;
     }
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-      close(pipeEnds[0]);
-      AutoplayInChild(pipeEnds[1]);
-    }
-    close(pipeEnds[1]);
-    AutoplayResult result;
-    const bool read = ::read(pipeEnds[0], &result, sizeof result) == sizeof result;
-    close(pipeEnds[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    if (!read || result.levelReached == 0) {
-      state.SkipWithError("the autoplay did not run");
+    if (LevelReached(run.dump) <= 15) {
+      state.SkipWithError("the autoplay did not win stages 1 to 15 in its time");
       return;
     }
-    state.counters["gameSeconds"] = result.gameSeconds;
-    state.counters["timesRealTime"] = result.gameSeconds / result.cpuSeconds;
-    state.counters["levelReached"] = result.levelReached;
-    state.counters["peakRssMB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    const double gameSeconds = run.dump.value("gameTime", 0.0);
+    state.counters["gameSeconds"] = gameSeconds;
+    state.counters["timesRealTime"] = gameSeconds / run.ended.seconds;
+    state.counters["levelReached"] = LevelReached(run.dump);
+    state.counters["losses"] = run.dump.value("autoplay", json::object()).value("losses", -1);
+    state.counters["peakRssMB"] = run.ended.peakMB;
+    state.counters["barePeakRssMB"] = bare.peakMB;
   }
 }
 BENCHMARK(BM_AutoplayStages1To15)->Iterations(1)->Unit(benchmark::kMillisecond);
