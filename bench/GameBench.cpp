@@ -103,26 +103,33 @@ BENCHMARK(BM_StagePhysicsStep)
 
 // The autoplayer wins stages 1 to 15 from a fresh record in 236 s of game time (seed 3); the
 // run stops soon after, a few seconds into level 16.
-constexpr const char* kAutoplaySeconds = "240";
+constexpr double kAutoplaySeconds = 240;
 
 struct AutoplayRun {
   ChildEnding ended;
-  json dump;
+  int levelReached = 0;
 };
 
+// The level the saved record in `dataDir` has reached; 0 when there is none to read.
+int SavedLevel(const fs::path& dataDir) {
+  std::ifstream in(dataDir / "prefs.json");
+  const json prefs = json::parse(in, nullptr, false);
+  if (!prefs.is_object() || !prefs.contains("_data") || !prefs["_data"].is_string()) return 0;
+  const json record = json::parse(prefs["_data"].get<std::string>(), nullptr, false);
+  return record.is_object() ? record.value("level", 0) : 0;
+}
+
 // The game's own binary autoplaying headless from a fresh record, a new process measured to its
-// last page.
+// last page; what it reached is read from the record it saved.
 AutoplayRun AutoplayInChild() {
   const fs::path dir = fs::temp_directory_path() / "posewall_bench_autoplay";
   fs::remove_all(dir);
   fs::create_directories(dir);
-  const fs::path dump = dir / "dump.json";
   ChildProcess child({POSEWALL_GAME_BINARY, "--headless", "--autoplay", "--seed", "3",
-                      "--run-seconds", kAutoplaySeconds, "--log-level", "error", "--data-dir",
-                      (dir / "data").string(), "--dump", dump.string()});
-  AutoplayRun run{child.MeasurePeakMemory().Run(), json()};
-  std::ifstream in(dump);
-  run.dump = json::parse(in, nullptr, false);
+                      "--run-seconds", std::to_string(kAutoplaySeconds), "--log-level", "error",
+                      "--data-dir", dir.string()});
+  AutoplayRun run{child.MeasurePeakMemory().Run(), 0};
+  run.levelReached = SavedLevel(dir);
   fs::remove_all(dir);
   return run;
 }
@@ -131,11 +138,6 @@ AutoplayRun AutoplayInChild() {
 ChildEnding BareBinary() {
   ChildProcess child({POSEWALL_GAME_BINARY, "--version"});
   return child.MeasurePeakMemory().Run();
-}
-
-int LevelReached(const json& dump) {
-  const json& record = dump.is_object() ? dump.value("record", json()) : json();
-  return record.is_object() ? record.value("level", 0) : 0;
 }
 
 void BM_AutoplayStages1To15(benchmark::State& state) {
@@ -148,15 +150,13 @@ void BM_AutoplayStages1To15(benchmark::State& state) {
                               .c_str());
       return;
     }
-    if (LevelReached(run.dump) <= 15) {
+    if (run.levelReached <= 15) {
       state.SkipWithError("the autoplay did not win stages 1 to 15 in its time");
       return;
     }
-    const double gameSeconds = run.dump.value("gameTime", 0.0);
-    state.counters["gameSeconds"] = gameSeconds;
-    state.counters["timesRealTime"] = gameSeconds / run.ended.seconds;
-    state.counters["levelReached"] = LevelReached(run.dump);
-    state.counters["losses"] = run.dump.value("autoplay", json::object()).value("losses", -1);
+    state.counters["gameSeconds"] = kAutoplaySeconds;
+    state.counters["timesRealTime"] = kAutoplaySeconds / run.ended.seconds;
+    state.counters["levelReached"] = run.levelReached;
     state.counters["peakRssMB"] = run.ended.peakMB;
     state.counters["barePeakRssMB"] = bare.peakMB;
   }
