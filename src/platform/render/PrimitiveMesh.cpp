@@ -15,8 +15,11 @@ struct Tessellation {
   int segments;
   int rings;
 };
-constexpr Tessellation kFine{16, 10};
-constexpr Tessellation kCoarse{8, 6};
+constexpr Tessellation kTessellations[] = {{8, 6}, {12, 8}, {16, 10}};  // by MeshDetail
+
+Tessellation TessellationOf(MeshDetail detail) {
+  return kTessellations[static_cast<int>(detail)];
+}
 
 uint16_t Index(const MeshData& mesh) {
   return static_cast<uint16_t>(mesh.vertices.size());
@@ -154,9 +157,23 @@ MeshData Quad() {
 
 }  // namespace
 
-MeshData BuildCapsule(float straight, bool coarse) {
+int SidesAround(MeshDetail detail) {
+  return TessellationOf(detail).segments;
+}
+
+MeshDetail DetailForRadius(float pixels) {
+  for (MeshDetail detail : {MeshDetail::Coarse, MeshDetail::Medium}) {
+    // A polygon of n sides round a circle of radius r strays r (1 - cos(pi / n)) from it.
+    const float stray =
+        pixels * (1.f - std::cos(glm::pi<float>() / static_cast<float>(SidesAround(detail))));
+    if (stray < 1.f) return detail;
+  }
+  return MeshDetail::Fine;
+}
+
+MeshData BuildCapsule(float straight, MeshDetail detail) {
   if (!std::isfinite(straight) || straight < 0.f) straight = 0.f;
-  const Tessellation t = coarse ? kCoarse : kFine;
+  const Tessellation t = TessellationOf(detail);
   MeshData mesh;
   std::vector<Ring> rings;
   AppendHemisphere(rings, 0.5f, straight * 0.5f, 1.f, t.rings);
@@ -165,15 +182,15 @@ MeshData BuildCapsule(float straight, bool coarse) {
   return mesh;
 }
 
-MeshData BuildPrimitiveMesh(PrimitiveMesh kind, bool coarse) {
-  const Tessellation t = coarse ? kCoarse : kFine;
+MeshData BuildPrimitiveMesh(PrimitiveMesh kind, MeshDetail detail) {
+  const Tessellation t = TessellationOf(detail);
   switch (kind) {
     case PrimitiveMesh::Box:
       return Box();
     case PrimitiveMesh::Sphere:
       return Sphere(t);
     case PrimitiveMesh::Capsule:
-      return BuildCapsule(1.f, coarse);
+      return BuildCapsule(1.f, detail);
     case PrimitiveMesh::Cylinder:
       return Cylinder(t);
     case PrimitiveMesh::Plane:
