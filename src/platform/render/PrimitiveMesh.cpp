@@ -15,7 +15,7 @@ struct Tessellation {
   int segments;
   int rings;
 };
-constexpr Tessellation kTessellations[] = {{8, 6}, {12, 8}, {16, 10}};  // by MeshDetail
+constexpr Tessellation kTessellations[] = {{6, 4}, {8, 6}, {12, 8}, {16, 10}};  // by MeshDetail
 
 Tessellation TessellationOf(MeshDetail detail) {
   return kTessellations[static_cast<int>(detail)];
@@ -77,12 +77,23 @@ void AddRevolution(MeshData& mesh, const std::vector<Ring>& rings, int segments)
     }
   }
   for (size_t r = 0; r + 1 < rings.size(); ++r) {
+    // A pole is a ring of one point, and a ring on top of its twin leaves no band between
+    // them: the triangles there would have no area, and software GL pays for each all the same.
+    const bool pointAbove = rings[r].radius < 1e-6f;
+    const bool pointBelow = rings[r + 1].radius < 1e-6f;
+    if (rings[r].radius == rings[r + 1].radius && rings[r].y == rings[r + 1].y) continue;
     for (int s = 0; s < segments; ++s) {
       const int top = static_cast<int>(r) * columns + s;
       const int bottom = top + columns;
       // Angle grows from +X toward +Z; seen from outside that runs right to left.
-      const int quad[6] = {top, top + 1, bottom + 1, top, bottom + 1, bottom};
-      for (int i : quad) mesh.indices.push_back(static_cast<uint16_t>(base + i));
+      const int upper[3] = {top, top + 1, bottom + 1};
+      const int lower[3] = {top, bottom + 1, bottom};
+      if (!pointAbove) {
+        for (int i : upper) mesh.indices.push_back(static_cast<uint16_t>(base + i));
+      }
+      if (!pointBelow) {
+        for (int i : lower) mesh.indices.push_back(static_cast<uint16_t>(base + i));
+      }
     }
   }
 }
@@ -162,7 +173,7 @@ int SidesAround(MeshDetail detail) {
 }
 
 MeshDetail DetailForRadius(float pixels) {
-  for (MeshDetail detail : {MeshDetail::Coarse, MeshDetail::Medium}) {
+  for (MeshDetail detail : {MeshDetail::Tiny, MeshDetail::Coarse, MeshDetail::Medium}) {
     // A polygon of n sides round a circle of radius r strays r (1 - cos(pi / n)) from it.
     const float stray =
         pixels * (1.f - std::cos(glm::pi<float>() / static_cast<float>(SidesAround(detail))));

@@ -38,7 +38,7 @@ struct MeshData {
 
 // How many sides round meshes get. Software GL pays for every triangle, so a round thing
 // small on screen is drawn with fewer.
-enum class MeshDetail { Coarse, Medium, Fine };
+enum class MeshDetail { Tiny, Coarse, Medium, Fine };
 
 // The sides around a round mesh of this detail.
 int SidesAround(MeshDetail detail);
