@@ -89,7 +89,7 @@ class TextCache {
   TextCache(TTF_Font* font, std::filesystem::path file);
   bool Draw(const KeyView& key, Entry& out);
   // Every line of the text in its column, white with the glyphs' coverage in alpha; null when
-  // it cannot be drawn or is larger than the GL takes.
+  // it cannot be drawn, or with `border` pixels more on every side is larger than the GL takes.
   SDL_Surface* DrawBlock(const KeyView& key, int border);
 
   TTF_Font* font_;
