@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstddef>
 
 #include "platform/render/FontFile.h"
 #include "platform/render/Gl.h"
@@ -12,6 +13,34 @@
 #include "platform/ui/TextLayout.h"
 
 namespace engine {
+
+namespace {
+
+void UploadPlain(const SDL_Surface& block) {
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, block.pitch / 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, block.w, block.h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               block.pixels);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
+// The glyphs' coverage and that of glyphs and ring, `border` pixels larger on every side.
+void UploadOutlined(const SDL_Surface& block, int border, float ring) {
+  std::vector<uint8_t> coverage(static_cast<size_t>(block.w) * block.h);
+  for (int y = 0; y < block.h; ++y) {
+    const auto* row =
+        static_cast<const uint8_t*>(block.pixels) + static_cast<ptrdiff_t>(y) * block.pitch;
+    uint8_t* to = coverage.data() + static_cast<ptrdiff_t>(y) * block.w;
+    for (int x = 0; x < block.w; ++x) to[x] = row[4 * x + 3];
+  }
+  const std::vector<uint8_t> both = TextOutline::Build(coverage, {block.w, block.h}, ring);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, block.w + 2 * border, block.h + 2 * border, 0, GL_RG,
+               GL_UNSIGNED_BYTE, both.data());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
+
+}  // namespace
 
 size_t TextCache::KeyHash::operator()(const KeyView& k) const {
   size_t h = std::hash<std::string_view>{}(k.text);
@@ -148,22 +177,9 @@ bool TextCache::Draw(const KeyView& key, Entry& out) {
   glGenTextures(1, &out.texture);
   glBindTexture(GL_TEXTURE_2D, out.texture);
   if (key.outlined) {
-    std::vector<uint8_t> coverage(static_cast<size_t>(block->w) * block->h);
-    for (int y = 0; y < block->h; ++y) {
-      const auto* row = static_cast<const uint8_t*>(block->pixels) + y * block->pitch;
-      for (int x = 0; x < block->w; ++x) coverage[y * block->w + x] = row[4 * x + 3];
-    }
-    const std::vector<uint8_t> both = TextOutline::Build(coverage, out.size, ring);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, block->w + 2 * border, block->h + 2 * border, 0, GL_RG,
-                 GL_UNSIGNED_BYTE, both.data());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    UploadOutlined(*block, border, ring);
   } else {
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, block->pitch / 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, block->w, block->h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 block->pixels);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    UploadPlain(*block);
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
