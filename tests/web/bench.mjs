@@ -22,14 +22,15 @@ function median(values) {
 }
 
 // Records, from the page's own clock (ms since navigation), the first frame and the first
-// frame with a menu that takes touches.
+// frame with a menu that takes touches. It reads only the screens' part of the dump: the whole
+// dump every frame would slow the frames it times.
 function watchStart() {
   window.__start = {};
   const watch = () => {
     const p = window.posewall;
     if (p && p.frames() >= 1 && !window.__start.firstFrame) window.__start.firstFrame = performance.now();
     if (p && window.__start.firstFrame && !window.__start.menu) {
-      const d = JSON.parse(p.dump());
+      const d = JSON.parse(p.screens());
       if (d.uiState === "MENU" && d.screens.MainMenu && !d.screens.Raycast) {
         window.__start.menu = performance.now();
         window.__start.waits = d.realTime * 1000;
