@@ -149,7 +149,7 @@ try {
   console.log(`one frame of game logic, stage ${STAGE} in play, the same ${FRAMES} frames ` +
               `(${webRuns[0].framesInPlay} in play), round ${ROUNDS}: browser ${web.toFixed(1)} us, ` +
               `native headless ${native.toFixed(1)} us; browser/native by run ` +
-              `${ratios.map((x) => x.toFixed(2)).join(", ")}: median ${median(ratios).toFixed(2)}x ` +
+              `${ratios.map((x) => x.toFixed(2)).join(", ")}: median ${ratios.length ? median(ratios).toFixed(2) : "-"}x ` +
               `(budget 1.5x)`);
   // The start-up sequence's own waits, as the desktop's benchmark takes them: the virtual time
   // a headless game takes to its menu (the same in both builds).
