@@ -33,7 +33,7 @@ set(POSEWALL_WEB_LINK_OPTIONS
 
 set_target_properties(posewall PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${out}" SUFFIX ".js")
 target_link_options(posewall PRIVATE ${POSEWALL_WEB_LINK_OPTIONS} -lidbfs.js
-  -sEXPORTED_FUNCTIONS=_main,_posewall_dump,_posewall_frames,_posewall_back,_posewall_hidden
+  -sEXPORTED_FUNCTIONS=_main,_posewall_dump,_posewall_screens,_posewall_frames,_posewall_back,_posewall_hidden
   -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,addRunDependency,removeRunDependency)
 add_dependencies(posewall web_font)
 set_property(TARGET posewall APPEND PROPERTY LINK_DEPENDS ${web_font}

@@ -168,6 +168,10 @@
     dump() {
       return running ? Module.UTF8ToString(Module._posewall_dump()) : null;
     },
+    // Of that dump only the clock, the screen state and which screens show.
+    screens() {
+      return running ? Module.UTF8ToString(Module._posewall_screens()) : null;
+    },
     frames() {
       return running ? Module._posewall_frames() : 0;
     },

@@ -188,18 +188,24 @@ json AudioJson(engine::Engine& engine) {
 
 }  // namespace
 
-json BuildDump(engine::Engine& engine) {
+json BuildScreenDump(engine::Engine& engine) {
   const engine::Clock& clock = engine.clock();
   json dump;
   dump["frames"] = clock.frameCount();
   dump["realTime"] = clock.realtimeSinceStartup();
-  dump["gameTime"] = clock.time();
-  dump["timeScale"] = clock.timeScale();
-  dump["targetFrameRate"] = clock.targetFrameRate();
   // Found, not asked for: the dump must not create a missing service.
   UIManager* ui = engine::FindObjectOfType<UIManager>();
   dump["uiState"] = ui ? std::string(UIStateName(ui->currState)) : std::string("MENU");
   dump["screens"] = ScreensJson(ui);
+  return dump;
+}
+
+json BuildDump(engine::Engine& engine) {
+  const engine::Clock& clock = engine.clock();
+  json dump = BuildScreenDump(engine);
+  dump["gameTime"] = clock.time();
+  dump["timeScale"] = clock.timeScale();
+  dump["targetFrameRate"] = clock.targetFrameRate();
   dump["widgets"] = WidgetsJson(engine);
   dump["game"] = GameJson(engine::FindObjectOfType<GameManager>());
   dump["record"] = RecordJson(engine);

@@ -9,6 +9,8 @@ class Engine;
 
 // The state of a run at exit, for tests and tools to read.
 nlohmann::json BuildDump(engine::Engine& engine);
+// The part of the dump that says which screens show: cheap enough to read every frame.
+nlohmann::json BuildScreenDump(engine::Engine& engine);
 // The dump as the file holds it.
 std::string DumpText(const nlohmann::json& dump);
 // Writes the dump to `file` (temporary file, then rename); false with `error` on failure.

@@ -68,6 +68,12 @@ const char* WebDriver::Dump() {
   return text.c_str();
 }
 
+const char* WebDriver::ScreenDump() {
+  static std::string text;
+  text = runningApp ? DumpText(BuildScreenDump(runningApp->engine())) : "null";
+  return text.c_str();
+}
+
 int64_t WebDriver::Frames() {
   return runningApp ? runningApp->engine().clock().frameCount() : 0;
 }
@@ -91,6 +97,9 @@ void WebDriver::Back() {
 extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* posewall_dump() {
   return WebDriver::Dump();
+}
+EMSCRIPTEN_KEEPALIVE const char* posewall_screens() {
+  return WebDriver::ScreenDump();
 }
 EMSCRIPTEN_KEEPALIVE double posewall_frames() {
   return static_cast<double>(WebDriver::Frames());

@@ -16,6 +16,7 @@ class WebDriver {
   static int Run(GameApp& app);
   // The page's window.posewall: the dump as --dump writes it, the frames run, the back key.
   static const char* Dump();
+  static const char* ScreenDump();
   static int64_t Frames();
   static void Back();
   // The tab hidden or shown again: the game's sound holds where it is and carries on, as when

@@ -22,14 +22,15 @@ function median(values) {
 }
 
 // Records, from the page's own clock (ms since navigation), the first frame and the first
-// frame with a menu that takes touches.
+// frame with a menu that takes touches. It reads only the screens' part of the dump: the whole
+// dump every frame would slow the frames it times.
 function watchStart() {
   window.__start = {};
   const watch = () => {
     const p = window.posewall;
     if (p && p.frames() >= 1 && !window.__start.firstFrame) window.__start.firstFrame = performance.now();
     if (p && window.__start.firstFrame && !window.__start.menu) {
-      const d = JSON.parse(p.dump());
+      const d = JSON.parse(p.screens());
       if (d.uiState === "MENU" && d.screens.MainMenu && !d.screens.Raycast) {
         window.__start.menu = performance.now();
         window.__start.waits = d.realTime * 1000;
@@ -148,7 +149,7 @@ try {
   console.log(`one frame of game logic, stage ${STAGE} in play, the same ${FRAMES} frames ` +
               `(${webRuns[0].framesInPlay} in play), round ${ROUNDS}: browser ${web.toFixed(1)} us, ` +
               `native headless ${native.toFixed(1)} us; browser/native by run ` +
-              `${ratios.map((x) => x.toFixed(2)).join(", ")}: median ${median(ratios).toFixed(2)}x ` +
+              `${ratios.map((x) => x.toFixed(2)).join(", ")}: median ${ratios.length ? median(ratios).toFixed(2) : "-"}x ` +
               `(budget 1.5x)`);
   // The start-up sequence's own waits, as the desktop's benchmark takes them: the virtual time
   // a headless game takes to its menu (the same in both builds).

@@ -50,6 +50,9 @@ export async function launch() {
     "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
     "--disable-background-networking", "--disable-component-update", "--disable-sync",
     "--no-first-run", "--disable-quic",
+    // Each new window would load the address bar's popup, itself a web page, beside the game
+    // and on the same cores; a phone's browser has its own bar ready.
+    "--disable-features=WebUIOmniboxPopup,WebUIOmniboxAimPopup",
   ];
   // Chromium will not start as root with its sandbox on; users are not root.
   if (process.getuid?.() === 0) args.push("--no-sandbox");

@@ -164,6 +164,14 @@ describe("the game in the browser", () => {
     const play = menu.widgets.find((w) => w.path === "MainMenu/PlayButton" || w.text === "PLAY");
     assert.ok(play, "a PLAY button in " + JSON.stringify(menu.widgets.map((w) => w.path)));
     assert.ok(await page.evaluate(() => window.posewall.frames()) >= menu.frames);
+    // The window names the GPU that draws, not WebGL's cover name: a software one (headless
+    // Chromium's SwiftShader here) is then drawn without multisampling.
+    const windowLine = menu.log.find((l) => l.text.startsWith("window: "));
+    assert.match(windowLine && windowLine.text, /SwiftShader/, JSON.stringify(menu.log));
+    // The cheap read of the screens agrees with the whole dump.
+    const screens = JSON.parse(await page.evaluate(() => window.posewall.screens()));
+    assert.deepEqual(screens.screens, menu.screens);
+    assert.equal(screens.uiState, menu.uiState);
     const shot = await page.screenshot({ type: "png" });
     assert.ok(distinctColours(Buffer.from(shot)) > 30, "the menu is drawn, not blank");
     assert.deepEqual(errors, []);

@@ -146,6 +146,12 @@ void CanvasRenderer::Collect(glm::ivec2 size) {
 void CanvasRenderer::Draw() {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
+  if (covers_) {
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(curtain_.x, curtain_.y, curtain_.z, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   for (const Batch& batch : batches_) {
@@ -204,7 +210,14 @@ void CanvasRenderer::AddImage(const Image& image, const glm::mat4& toScreen, con
     }
   }
   AddQuad(toScreen, rect, color, static_cast<float>(image.shape()), whiteTexture_, false);
-  if (image.shape() == SpriteShape::Square && color.w >= 1.f) covers_ = covers_ || Covers();
+  if (image.shape() == SpriteShape::Square && color.w >= 1.f && Covers()) {
+    // It hides all that came before it; a clear costs a software GL far less than filling
+    // the screen through the shape shader with blending.
+    covers_ = true;
+    curtain_ = color;
+    vertices_.clear();
+    batches_.clear();
+  }
 }
 
 bool CanvasRenderer::Covers() const {

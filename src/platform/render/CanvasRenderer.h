@@ -89,6 +89,8 @@ class CanvasRenderer {
   std::vector<Batch> batches_;
   glm::ivec2 size_{0, 0};
   bool covers_ = false;
+  // The colour of the last such image: the frame is cleared to it instead of drawing it.
+  glm::vec4 curtain_{0.f};
   // Image sprites by asset path; 0 for one that could not be loaded (said once).
   std::map<std::string, unsigned int, std::less<>> images_;
   Stats stats_;

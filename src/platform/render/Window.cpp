@@ -1,6 +1,9 @@
 #include "platform/render/Window.h"
 
 #include <SDL.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +58,28 @@ bool BackBufferDrawable(bool desktop) {
          bits(colour, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE) == 8 &&
          bits(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE) >= 24 &&
          bits(GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE) >= 8;
+}
+
+#if defined(__EMSCRIPTEN__)
+// WebGL names itself "WebKit WebGL" whatever draws underneath; the browser tells the real
+// renderer (a software one such as SwiftShader among them) through an extension of its own.
+EM_JS(int, BrowserGpuName, (char* out, int size), {
+  const gl = typeof GLctx != "undefined" ? GLctx : null;
+  const info = gl && gl.getExtension("WEBGL_debug_renderer_info");
+  const name = info && gl.getParameter(info.UNMASKED_RENDERER_WEBGL);
+  if (!name) return 0;
+  stringToUTF8(String(name), out, size);
+  return 1;
+});
+#endif
+
+std::string RendererName() {
+#if defined(__EMSCRIPTEN__)
+  char name[256];
+  if (BrowserGpuName(name, sizeof name)) return name;
+#endif
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return renderer ? renderer : "unknown renderer";
 }
 
 }  // namespace
@@ -121,8 +146,7 @@ std::unique_ptr<Window> Window::Open(const Settings& settings, std::string& erro
     }
     std::unique_ptr<Window> out(
         new Window(window, context, desktop ? GlslDialect::Gl33Core : GlslDialect::Gles30));
-    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const std::string name = renderer ? renderer : "unknown renderer";
+    const std::string name = RendererName();
     out->description_ = std::string(desktop ? "OpenGL " : "OpenGL ES ") +
                         std::to_string(version / 10) + "." + std::to_string(version % 10) + " (" +
                         name + ")";

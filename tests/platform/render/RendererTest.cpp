@@ -150,13 +150,24 @@ TEST_F(RendererTest, ACurtainAtFullAlphaCoversEverything) {
       ASSERT_TRUE(Near(frame.At(x, y), curtain)) << x << "," << y;
     }
   }
-  // Nothing under it is drawn at all.
+  // Nothing under it is drawn at all, and it is not drawn either: the frame is cleared to it.
   EXPECT_EQ(renderer_->stats().scene.drawCalls, 0);
+  EXPECT_EQ(renderer_->stats().canvas.drawCalls, 0);
   // Half way through its fade the scene shows through.
   veil.color.w = 0.5f;
   frame = Draw();
   EXPECT_GT(frame.At(45, 80).x, 0.3f);
   EXPECT_GT(renderer_->stats().scene.drawCalls, 0);
+  veil.color.w = 1.f;
+  // What lies on it shows; what it hides costs nothing (a star below needs a program of its own).
+  Image& below = AddImage(ctx, canvas.gameObject(), {20, 20}, {30, 30}, {0, 1, 0, 1}, "star");
+  below.gameObject().transform().SetSiblingIndex(0);
+  AddImage(ctx, veil.gameObject(), {45, 80}, {20, 20}, {1, 1, 0, 1});
+  frame = Draw();
+  EXPECT_TRUE(Near(frame.At(45, 80), {1, 1, 0, 1}));
+  EXPECT_TRUE(Near(frame.At(20, 20), curtain));
+  EXPECT_TRUE(Near(frame.At(5, 150), curtain));
+  EXPECT_EQ(renderer_->stats().canvas.drawCalls, 1);
 }
 
 TEST_F(RendererTest, ChildrenDrawOverParentsLaterSiblingsAndHigherCanvasesOverEarlier) {
