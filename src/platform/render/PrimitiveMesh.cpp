@@ -15,8 +15,11 @@ struct Tessellation {
   int segments;
   int rings;
 };
-constexpr Tessellation kFine{16, 10};
-constexpr Tessellation kCoarse{8, 6};
+constexpr Tessellation kTessellations[] = {{6, 4}, {8, 6}, {12, 8}, {16, 10}};  // by MeshDetail
+
+Tessellation TessellationOf(MeshDetail detail) {
+  return kTessellations[static_cast<int>(detail)];
+}
 
 uint16_t Index(const MeshData& mesh) {
   return static_cast<uint16_t>(mesh.vertices.size());
@@ -74,12 +77,23 @@ void AddRevolution(MeshData& mesh, const std::vector<Ring>& rings, int segments)
     }
   }
   for (size_t r = 0; r + 1 < rings.size(); ++r) {
+    // A pole is a ring of one point, and a ring on top of its twin leaves no band between
+    // them: the triangles there would have no area, and software GL pays for each all the same.
+    const bool pointAbove = rings[r].radius < 1e-6f;
+    const bool pointBelow = rings[r + 1].radius < 1e-6f;
+    if (rings[r].radius == rings[r + 1].radius && rings[r].y == rings[r + 1].y) continue;
     for (int s = 0; s < segments; ++s) {
       const int top = static_cast<int>(r) * columns + s;
       const int bottom = top + columns;
       // Angle grows from +X toward +Z; seen from outside that runs right to left.
-      const int quad[6] = {top, top + 1, bottom + 1, top, bottom + 1, bottom};
-      for (int i : quad) mesh.indices.push_back(static_cast<uint16_t>(base + i));
+      const int upper[3] = {top, top + 1, bottom + 1};
+      const int lower[3] = {top, bottom + 1, bottom};
+      if (!pointAbove) {
+        for (int i : upper) mesh.indices.push_back(static_cast<uint16_t>(base + i));
+      }
+      if (!pointBelow) {
+        for (int i : lower) mesh.indices.push_back(static_cast<uint16_t>(base + i));
+      }
     }
   }
 }
@@ -154,9 +168,23 @@ MeshData Quad() {
 
 }  // namespace
 
-MeshData BuildCapsule(float straight, bool coarse) {
+int SidesAround(MeshDetail detail) {
+  return TessellationOf(detail).segments;
+}
+
+MeshDetail DetailForRadius(float pixels) {
+  for (MeshDetail detail : {MeshDetail::Tiny, MeshDetail::Coarse, MeshDetail::Medium}) {
+    // A polygon of n sides round a circle of radius r strays r (1 - cos(pi / n)) from it.
+    const float stray =
+        pixels * (1.f - std::cos(glm::pi<float>() / static_cast<float>(SidesAround(detail))));
+    if (stray < 1.f) return detail;
+  }
+  return MeshDetail::Fine;
+}
+
+MeshData BuildCapsule(float straight, MeshDetail detail) {
   if (!std::isfinite(straight) || straight < 0.f) straight = 0.f;
-  const Tessellation t = coarse ? kCoarse : kFine;
+  const Tessellation t = TessellationOf(detail);
   MeshData mesh;
   std::vector<Ring> rings;
   AppendHemisphere(rings, 0.5f, straight * 0.5f, 1.f, t.rings);
@@ -165,15 +193,15 @@ MeshData BuildCapsule(float straight, bool coarse) {
   return mesh;
 }
 
-MeshData BuildPrimitiveMesh(PrimitiveMesh kind, bool coarse) {
-  const Tessellation t = coarse ? kCoarse : kFine;
+MeshData BuildPrimitiveMesh(PrimitiveMesh kind, MeshDetail detail) {
+  const Tessellation t = TessellationOf(detail);
   switch (kind) {
     case PrimitiveMesh::Box:
       return Box();
     case PrimitiveMesh::Sphere:
       return Sphere(t);
     case PrimitiveMesh::Capsule:
-      return BuildCapsule(1.f, coarse);
+      return BuildCapsule(1.f, detail);
     case PrimitiveMesh::Cylinder:
       return Cylinder(t);
     case PrimitiveMesh::Plane:

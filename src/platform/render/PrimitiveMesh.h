@@ -36,10 +36,19 @@ struct MeshData {
   std::vector<uint16_t> indices;
 };
 
-// `coarse` gives round meshes fewer sides, for things a few pixels across.
-MeshData BuildPrimitiveMesh(PrimitiveMesh kind, bool coarse = false);
+// How many sides round meshes get. Software GL pays for every triangle, so a round thing
+// small on screen is drawn with fewer.
+enum class MeshDetail { Tiny, Coarse, Medium, Fine };
+
+// The sides around a round mesh of this detail.
+int SidesAround(MeshDetail detail);
+// The least detail whose outline strays less than a pixel from the true circle, for a round
+// mesh whose radius is `pixels` on screen; the finest beyond that.
+MeshDetail DetailForRadius(float pixels);
+
+MeshData BuildPrimitiveMesh(PrimitiveMesh kind, MeshDetail detail = MeshDetail::Fine);
 // A capsule of diameter 1 along Y whose straight middle is `straight` long, so it is
 // 1 + straight tall; the standard capsule has a straight middle of 1.
-MeshData BuildCapsule(float straight, bool coarse = false);
+MeshData BuildCapsule(float straight, MeshDetail detail = MeshDetail::Fine);
 
 }  // namespace engine

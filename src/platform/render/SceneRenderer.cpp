@@ -27,8 +27,6 @@ constexpr int kBlobAttribute = 2;
 constexpr size_t kMaxParticleQuads = 10000;
 // Capsules of different proportions get their own meshes, this fine apart.
 constexpr float kCapsuleStep = 0.05f;
-// Round meshes smaller than this on screen (radius, pixels) are drawn with fewer sides.
-constexpr float kCoarseBelowPixels = 10.f;
 // Mesh assets uploaded before those no longer in use are let go (a stage has a few dozen).
 constexpr size_t kKeptShapes = 48;
 
@@ -141,7 +139,7 @@ bool SceneRenderer::Init(GlslDialect dialect, std::string& error) {
   quad_.Upload(BuildPrimitiveMesh(PrimitiveMesh::Quad), kBlobAttribute, 1);
   for (PrimitiveMesh kind : {PrimitiveMesh::Box, PrimitiveMesh::Sphere, PrimitiveMesh::Capsule,
                              PrimitiveMesh::Cylinder, PrimitiveMesh::Plane, PrimitiveMesh::Quad}) {
-    Mesh(kind, 1.f, false);
+    Mesh(kind, 1.f, MeshDetail::Fine);
   }
 
   glGenVertexArrays(1, &particleVao_);
@@ -174,8 +172,8 @@ bool SceneRenderer::Init(GlslDialect dialect, std::string& error) {
   return true;
 }
 
-const GpuMesh& SceneRenderer::Mesh(PrimitiveMesh kind, float capsuleStraight, bool coarse) {
-  int key = static_cast<int>(kind) << 16 | (coarse ? 1 << 24 : 0);
+const GpuMesh& SceneRenderer::Mesh(PrimitiveMesh kind, float capsuleStraight, MeshDetail detail) {
+  int key = static_cast<int>(kind) << 16 | static_cast<int>(detail) << 24;
   if (kind == PrimitiveMesh::Capsule) {
     const int steps =
         static_cast<int>(std::lround(std::clamp(capsuleStraight, 0.f, 100.f) / kCapsuleStep));
@@ -185,11 +183,21 @@ const GpuMesh& SceneRenderer::Mesh(PrimitiveMesh kind, float capsuleStraight, bo
   auto& slot = meshes_[key];
   if (!slot) {
     slot = std::make_unique<GpuMesh>();
-    slot->Upload(kind == PrimitiveMesh::Capsule ? BuildCapsule(capsuleStraight, coarse)
-                                                : BuildPrimitiveMesh(kind, coarse),
+    slot->Upload(kind == PrimitiveMesh::Capsule ? BuildCapsule(capsuleStraight, detail)
+                                                : BuildPrimitiveMesh(kind, detail),
                  kInstanceAttribute, kInstanceAttributes);
   }
   return *slot;
+}
+
+// Round meshes turn around their Y axis and are one across in X and Z.
+MeshDetail SceneRenderer::Detail(PrimitiveMesh kind, const glm::mat4& model, float depth,
+                                 float focalPixels) {
+  const bool round = kind == PrimitiveMesh::Sphere || kind == PrimitiveMesh::Capsule ||
+                     kind == PrimitiveMesh::Cylinder;
+  if (!round || !(depth > 0.f)) return MeshDetail::Fine;
+  const float across = std::max(glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[2])));
+  return DetailForRadius(0.5f * across * focalPixels / depth);
 }
 
 Light* SceneRenderer::FindLight() {
@@ -226,14 +234,9 @@ void SceneRenderer::Collect(const glm::mat4& view, float focalPixels) {
         place.shape ? WorldHalfExtents(place.model, (place.shape->high - place.shape->low) * 0.5f)
                     : WorldHalfExtents(place.model, HalfExtents(place.mesh, place.capsuleStraight));
     const float depth = -(view * place.model[3]).z;
-    const bool round = !place.shape && (place.mesh == PrimitiveMesh::Sphere ||
-                                        place.mesh == PrimitiveMesh::Capsule ||
-                                        place.mesh == PrimitiveMesh::Cylinder);
-    const bool coarse =
-        round && depth > 0.f &&
-        std::max({half.x, half.y, half.z}) * focalPixels < kCoarseBelowPixels * depth;
-    const GpuMesh& mesh =
-        place.shape ? shapes_.Get(r->shape) : Mesh(place.mesh, place.capsuleStraight, coarse);
+    const GpuMesh& mesh = place.shape ? shapes_.Get(r->shape)
+                                      : Mesh(place.mesh, place.capsuleStraight,
+                                             Detail(place.mesh, place.model, depth, focalPixels));
     if (mesh.empty()) continue;
     Instance instance;
     instance.model = place.model;
@@ -413,7 +416,7 @@ void SceneRenderer::DrawSky() {
   sky_.Use();
   glBindVertexArray(emptyVao_);
   glDepthMask(GL_FALSE);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   glDepthMask(GL_TRUE);
   ++stats_.drawCalls;
 }
@@ -425,7 +428,8 @@ void SceneRenderer::Draw() {
   glDepthMask(GL_TRUE);
   glClearDepthf(1.0f);
   glClearStencil(0);
-  glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  glClearColor(kSkyHorizon.x, kSkyHorizon.y, kSkyHorizon.z, 1.f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   Camera* camera = Camera::main();
   if (!camera) {
     DrawSky();

@@ -77,7 +77,9 @@ class SceneRenderer {
     float square;
   };
 
-  const GpuMesh& Mesh(PrimitiveMesh kind, float capsuleStraight, bool coarse);
+  const GpuMesh& Mesh(PrimitiveMesh kind, float capsuleStraight, MeshDetail detail);
+  static MeshDetail Detail(PrimitiveMesh kind, const glm::mat4& model, float depth,
+                           float focalPixels);
   // `focalPixels`: how many pixels one unit at distance one spans on screen.
   void Collect(const glm::mat4& view, float focalPixels);
   void CollectParticles(const glm::vec3& right, const glm::vec3& up);

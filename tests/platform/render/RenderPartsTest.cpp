@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
@@ -60,7 +61,8 @@ TEST_P(PrimitiveMeshTest, HasItsUsualSizeAndFacesOutward) {
     const MeshVertex& b = mesh.vertices[mesh.indices[i + 1]];
     const MeshVertex& d = mesh.vertices[mesh.indices[i + 2]];
     const glm::vec3 face = glm::cross(b.position - a.position, d.position - a.position);
-    if (glm::length(face) < 1e-7f) continue;  // the rings at a pole
+    // Poles and twin rings make no triangles without area: each costs software GL all the same.
+    EXPECT_GT(glm::length(face), 1e-7f) << "triangle " << i / 3 << " has no area";
     const glm::vec3 normal = a.normal + b.normal + d.normal;
     EXPECT_GT(glm::dot(face, normal), 0.f) << "triangle " << i / 3 << " faces inward";
     ++checked;
@@ -89,6 +91,72 @@ TEST(PrimitiveMesh, QuadFacesTheCameraAndCapsulesGrowWithTheirMiddle) {
   // A broken length is no length, not a broken mesh.
   for (const MeshVertex& v : BuildCapsule(std::nanf("")).vertices) {
     EXPECT_TRUE(std::isfinite(v.position.y));
+  }
+}
+
+// How far, in pixels, the equator of a sphere of this detail strays inside the true circle
+// when the sphere's radius is `pixels` on screen: the deepest point of its edges.
+float EquatorStray(MeshDetail detail, float pixels) {
+  std::vector<glm::vec2> ring;
+  for (const MeshVertex& v : BuildPrimitiveMesh(PrimitiveMesh::Sphere, detail).vertices) {
+    if (std::abs(v.position.y) < 1e-5f) ring.emplace_back(v.position.x, v.position.z);
+  }
+  float side = 1.f;
+  for (const glm::vec2& a : ring) {
+    for (const glm::vec2& b : ring) {
+      // The seam's two copies of one vertex are not a side.
+      if (glm::distance(a, b) > 1e-4f) side = std::min(side, glm::distance(a, b));
+    }
+  }
+  float nearest = 0.5f;
+  for (const glm::vec2& a : ring) {
+    for (const glm::vec2& b : ring) {
+      // Neighbours on the ring: the edge between them is one of the polygon's sides.
+      if (glm::distance(a, b) > 1e-4f && glm::distance(a, b) < 1.5f * side) {
+        nearest = std::min(nearest, glm::length((a + b) * 0.5f));
+      }
+    }
+  }
+  return (0.5f - nearest) / 0.5f * pixels;
+}
+
+TEST(PrimitiveMesh, RoundMeshesGetTheFewestSidesThatKeepTheirOutlineWithinAPixel) {
+  const MeshDetail coarser[] = {MeshDetail::Tiny, MeshDetail::Tiny, MeshDetail::Coarse,
+                                MeshDetail::Medium};
+  for (float pixels : {0.f, 4.f, 8.f, 12.f, 14.f, 25.f, 30.f, 60.f, 500.f}) {
+    const MeshDetail detail = DetailForRadius(pixels);
+    if (detail != MeshDetail::Fine) {
+      EXPECT_LT(EquatorStray(detail, pixels), 1.f) << pixels;
+    }
+    if (detail != MeshDetail::Tiny) {
+      EXPECT_GE(EquatorStray(coarser[static_cast<int>(detail)], pixels), 1.f) << pixels;
+    }
+  }
+  EXPECT_EQ(DetailForRadius(4.f), MeshDetail::Tiny);
+  EXPECT_EQ(DetailForRadius(10.f), MeshDetail::Coarse);
+  EXPECT_EQ(DetailForRadius(25.f), MeshDetail::Medium);
+  EXPECT_EQ(DetailForRadius(500.f), MeshDetail::Fine);
+  EXPECT_EQ(DetailForRadius(std::nanf("")), MeshDetail::Fine);
+  for (float straight : {0.f, 1.f}) {
+    for (MeshDetail detail : {MeshDetail::Tiny, MeshDetail::Fine}) {
+      const MeshData capsule = BuildCapsule(straight, detail);
+      for (size_t i = 0; i < capsule.indices.size(); i += 3) {
+        const glm::vec3 a = capsule.vertices[capsule.indices[i]].position;
+        const glm::vec3 b = capsule.vertices[capsule.indices[i + 1]].position;
+        const glm::vec3 c = capsule.vertices[capsule.indices[i + 2]].position;
+        ASSERT_GT(glm::length(glm::cross(b - a, c - a)), 1e-7f) << straight << " " << i / 3;
+      }
+    }
+  }
+  // Fewer sides, fewer triangles: that is what the detail is for.
+  size_t triangles = 0;
+  for (MeshDetail detail :
+       {MeshDetail::Fine, MeshDetail::Medium, MeshDetail::Coarse, MeshDetail::Tiny}) {
+    const size_t now = BuildCapsule(1.f, detail).indices.size();
+    if (triangles) {
+      EXPECT_LT(now, triangles);
+    }
+    triangles = now;
   }
 }
 
