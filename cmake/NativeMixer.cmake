@@ -18,8 +18,10 @@ if(mixer_found EQUAL 0)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${mixer_dir}/.complete")
 else()
   if(NOT POSEWALL_SYSTEM_MIXER)
-    message(STATUS "SDL_mixer: the system's, with every decoder and the libraries they load "
-                   "(a slower launch, more memory); scripts/setup builds one with WAV only")
+    message(WARNING "SDL_mixer: no WAV-only build in the cache, so the system's is linked, with "
+                    "every decoder and the libraries they load (a slower launch, more memory). "
+                    "scripts/setup builds it (scripts/native-deps); -DPOSEWALL_SYSTEM_MIXER=ON "
+                    "takes the system's without this warning.")
   endif()
   pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 endif()
