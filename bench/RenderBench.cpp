@@ -16,6 +16,7 @@
 #include "platform/assets/Objects.h"
 #include "platform/objects/Engine.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/TextOutline.h"
 
 namespace {
 
@@ -218,5 +219,24 @@ void BM_WindowedLaunchToMenu(benchmark::State& state) {
   over.Report(state, "overWaitsMs");
 }
 BENCHMARK(BM_WindowedLaunchToMenu)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Making a light text's outline, once a text: glyph-like strokes (4 px wide, 10 px apart, the
+// block's full height) the size of a coin count, of "LEVEL N" and of the menu's title.
+void BM_TextOutline(benchmark::State& state) {
+  const glm::ivec2 size(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const float width = engine::TextOutline::Width(static_cast<int>(state.range(2)));
+  std::vector<uint8_t> coverage(static_cast<size_t>(size.x) * size.y, 0);
+  for (int y = 0; y < size.y; ++y) {
+    for (int x = 0; x < size.x; ++x) coverage[y * size.x + x] = x % 10 < 4 ? 255 : 0;
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(engine::TextOutline::Build(coverage, size, width).data());
+  }
+}
+BENCHMARK(BM_TextOutline)
+    ->Args({60, 36, 30})
+    ->Args({248, 56, 50})
+    ->Args({560, 120, 100})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -26,16 +26,30 @@ namespace {
 constexpr size_t kMaxQuads = 4096;
 constexpr float kTextMode = 7.f;
 constexpr float kImageMode = 8.f;
+constexpr float kOutlinedTextMode = 9.f;
 const glm::vec3 kOutline(0.06f, 0.07f, 0.16f);
+// Of the text's own opacity.
+constexpr float kOutlineOpacity = 0.9f;
 
-// Shapes, the same with the star and the arrow, and texts and images each have a program of
-// their own: software GL pays for every branch a shader has, taken or not.
-const char* const kDefines[] = {"", "#define POLYGONS\n", "#define TEXTURED\n"};
+// Shapes, the same with the star and the arrow, texts and images, and outlined texts each have
+// a program of their own: software GL pays for every branch a shader has, taken or not.
+const char* const kDefines[] = {"", "#define POLYGONS\n", "#define TEXTURED\n",
+                                "#define TEXTURED\n#define OUTLINED\n"};
 constexpr int kPolygonProgram = 1;
 constexpr int kTexturedProgram = 2;
+constexpr int kOutlinedProgram = 3;
 
 glm::vec2 ToScreen(const glm::mat4& m, float x, float y) {
   return glm::vec2(m * glm::vec4(x, y, 0.f, 1.f));
+}
+
+// The text's block grown by the room its texture keeps for the outline.
+Rect Bordered(const Rect& block, const TextCache::Entry& entry) {
+  // The texture's pixels in the block's units, which are the canvas's pixels only nearly.
+  const glm::vec2 border = static_cast<float>(entry.border) * glm::vec2(block.width, block.height) /
+                           glm::vec2(entry.size);
+  return {block.x - border.x, block.y - border.y, block.width + 2.f * border.x,
+          block.height + 2.f * border.y};
 }
 
 }  // namespace
@@ -55,9 +69,16 @@ CanvasRenderer::~CanvasRenderer() {
 bool CanvasRenderer::Init(GlslDialect dialect, TextCache* text, std::string& error) {
   text_ = text;
   dialect_ = dialect;
-  if (!BuildProgram(0, error) || !BuildProgram(kTexturedProgram, error)) return false;
-  programs_[kTexturedProgram].Use();
-  glUniform1i(programs_[kTexturedProgram].Uniform("uTexture"), 0);
+  if (!BuildProgram(0, error) || !BuildProgram(kTexturedProgram, error) ||
+      !BuildProgram(kOutlinedProgram, error)) {
+    return false;
+  }
+  for (int i : {kTexturedProgram, kOutlinedProgram}) {
+    programs_[i].Use();
+    glUniform1i(programs_[i].Uniform("uTexture"), 0);
+  }
+  glUniform4f(programs_[kOutlinedProgram].Uniform("uOutline"), kOutline.x, kOutline.y, kOutline.z,
+              kOutlineOpacity);
 
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vertexBuffer_);
@@ -209,31 +230,25 @@ void CanvasRenderer::AddText(const Text& text, const glm::mat4& toScreen, const 
       text, rect, canvasScale,
       [this](std::string_view s, int pixels, int wrap) { return text_->Measure(s, pixels, wrap); });
   if (fit.pixels <= 0) return;
-  const TextCache::Entry* entry = text_->Get(text.text, fit.pixels, fit.wrap, text.alignment);
+  const glm::vec4 color = glm::clamp(text.color, 0.f, 1.f);
+  // Light text gets a dark outline, so it reads on sky, wall and ground alike.
+  const bool outlined = 0.2126f * color.x + 0.7152f * color.y + 0.0722f * color.z > 0.5f;
+  const TextCache::Entry* entry =
+      text_->Get(text.text, fit.pixels, fit.wrap, text.alignment, outlined);
   if (!entry) return;
   ++stats_.texts;
-  const glm::vec4 color = glm::clamp(text.color, 0.f, 1.f);
-  const Rect& block = fit.block;
-  // Light text gets a dark outline, so it reads on sky, wall and ground alike.
-  const float light = 0.2126f * color.x + 0.7152f * color.y + 0.0722f * color.z;
-  if (light > 0.5f) {
-    const float width = std::max(1.5f, static_cast<float>(fit.pixels) * 0.06f) / canvasScale;
-    const glm::vec4 ink(kOutline, color.w * 0.9f);
-    const glm::vec2 ways[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
-    for (glm::vec2 way : ways) {
-      const Rect shifted{block.x + way.x * width, block.y + way.y * width, block.width,
-                         block.height};
-      AddQuad(toScreen, shifted, ink, kTextMode, entry->texture, true);
-    }
-  }
-  AddQuad(toScreen, block, color, kTextMode, entry->texture, true);
+  AddQuad(toScreen, entry->border > 0 ? Bordered(fit.block, *entry) : fit.block, color,
+          outlined ? kOutlinedTextMode : kTextMode, entry->texture, true);
 }
 
 void CanvasRenderer::AddQuad(const glm::mat4& toScreen, const Rect& rect, const glm::vec4& color,
                              float mode, unsigned int texture, bool flipV) {
   const bool polygon = mode == static_cast<float>(SpriteShape::Star) ||
                        mode == static_cast<float>(SpriteShape::Arrow);
-  const int program = mode >= kTextMode ? kTexturedProgram : polygon ? kPolygonProgram : 0;
+  const int program = mode == kOutlinedTextMode ? kOutlinedProgram
+                      : mode >= kTextMode       ? kTexturedProgram
+                      : polygon                 ? kPolygonProgram
+                                                : 0;
   if (batches_.empty() || texture != batches_.back().texture ||
       program != batches_.back().program || batches_.back().count + 4 > kMaxQuads * 4) {
     batches_.push_back({program, texture, vertices_.size(), 0});

@@ -71,14 +71,14 @@ class CanvasRenderer {
   bool Covers() const;
   unsigned int ImageTexture(const std::string& path);
 
-  // Without and with the star and the arrow.
+  // Shapes without and with the star and the arrow, texts and images, outlined texts.
   bool BuildProgram(int i, std::string& error);
 
-  static constexpr int kPrograms = 3;
+  static constexpr int kPrograms = 4;
   GlslDialect dialect_ = GlslDialect::Gl33Core;
   bool polygonsTried_ = false;
   ShaderProgram programs_[kPrograms];
-  int screenUniforms_[kPrograms] = {-1, -1, -1};
+  int screenUniforms_[kPrograms] = {-1, -1, -1, -1};
   unsigned int vao_ = 0;
   unsigned int vertexBuffer_ = 0;
   unsigned int indexBuffer_ = 0;

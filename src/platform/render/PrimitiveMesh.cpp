@@ -193,6 +193,14 @@ MeshData BuildCapsule(float straight, MeshDetail detail) {
   return mesh;
 }
 
+MeshData BuildCylinderEnds(MeshDetail detail) {
+  const Tessellation t = TessellationOf(detail);
+  MeshData mesh;
+  AddDisc(mesh, 0.5f, 1.f, 1.f, t.segments);
+  AddDisc(mesh, 0.5f, -1.f, -1.f, t.segments);
+  return mesh;
+}
+
 MeshData BuildPrimitiveMesh(PrimitiveMesh kind, MeshDetail detail) {
   const Tessellation t = TessellationOf(detail);
   switch (kind) {

@@ -172,8 +172,11 @@ bool SceneRenderer::Init(GlslDialect dialect, std::string& error) {
   return true;
 }
 
-const GpuMesh& SceneRenderer::Mesh(PrimitiveMesh kind, float capsuleStraight, MeshDetail detail) {
-  int key = static_cast<int>(kind) << 16 | static_cast<int>(detail) << 24;
+const GpuMesh& SceneRenderer::Mesh(PrimitiveMesh kind, float capsuleStraight, MeshDetail detail,
+                                   bool endsOnly) {
+  endsOnly = endsOnly && kind == PrimitiveMesh::Cylinder;
+  int key =
+      static_cast<int>(kind) << 16 | static_cast<int>(detail) << 24 | (endsOnly ? 1 << 28 : 0);
   if (kind == PrimitiveMesh::Capsule) {
     const int steps =
         static_cast<int>(std::lround(std::clamp(capsuleStraight, 0.f, 100.f) / kCapsuleStep));
@@ -183,11 +186,22 @@ const GpuMesh& SceneRenderer::Mesh(PrimitiveMesh kind, float capsuleStraight, Me
   auto& slot = meshes_[key];
   if (!slot) {
     slot = std::make_unique<GpuMesh>();
-    slot->Upload(kind == PrimitiveMesh::Capsule ? BuildCapsule(capsuleStraight, detail)
-                                                : BuildPrimitiveMesh(kind, detail),
-                 kInstanceAttribute, kInstanceAttributes);
+    const MeshData data = kind == PrimitiveMesh::Capsule ? BuildCapsule(capsuleStraight, detail)
+                          : endsOnly                     ? BuildCylinderEnds(detail)
+                                                         : BuildPrimitiveMesh(kind, detail);
+    slot->Upload(data, kInstanceAttribute, kInstanceAttributes);
   }
   return *slot;
+}
+
+const GpuMesh& SceneRenderer::PrimitiveFor(const MeshRenderer::Placement& place, float depth,
+                                           float focalPixels) {
+  const MeshDetail detail = Detail(place.mesh, place.model, depth, focalPixels);
+  // A cylinder's band is two long along its Y axis; thinner on screen than half a pixel
+  // (a flat disc), it would only cost.
+  const float band = 2.f * glm::length(glm::vec3(place.model[1])) * focalPixels / depth;
+  const bool endsOnly = place.mesh == PrimitiveMesh::Cylinder && depth > 0.f && band < 0.5f;
+  return Mesh(place.mesh, place.capsuleStraight, detail, endsOnly);
 }
 
 // Round meshes turn around their Y axis and are one across in X and Z.
@@ -234,9 +248,8 @@ void SceneRenderer::Collect(const glm::mat4& view, float focalPixels) {
         place.shape ? WorldHalfExtents(place.model, (place.shape->high - place.shape->low) * 0.5f)
                     : WorldHalfExtents(place.model, HalfExtents(place.mesh, place.capsuleStraight));
     const float depth = -(view * place.model[3]).z;
-    const GpuMesh& mesh = place.shape ? shapes_.Get(r->shape)
-                                      : Mesh(place.mesh, place.capsuleStraight,
-                                             Detail(place.mesh, place.model, depth, focalPixels));
+    const GpuMesh& mesh =
+        place.shape ? shapes_.Get(r->shape) : PrimitiveFor(place, depth, focalPixels);
     if (mesh.empty()) continue;
     Instance instance;
     instance.model = place.model;

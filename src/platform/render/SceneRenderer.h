@@ -9,6 +9,7 @@
 
 #include "platform/objects/Ref.h"
 #include "platform/render/GpuMesh.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/PrimitiveMesh.h"
 #include "platform/render/ShaderProgram.h"
 #include "platform/render/ShapeMeshCache.h"
@@ -77,7 +78,9 @@ class SceneRenderer {
     float square;
   };
 
-  const GpuMesh& Mesh(PrimitiveMesh kind, float capsuleStraight, MeshDetail detail);
+  const GpuMesh& Mesh(PrimitiveMesh kind, float capsuleStraight, MeshDetail detail,
+                      bool endsOnly = false);
+  const GpuMesh& PrimitiveFor(const MeshRenderer::Placement& place, float depth, float focalPixels);
   static MeshDetail Detail(PrimitiveMesh kind, const glm::mat4& model, float depth,
                            float focalPixels);
   // `focalPixels`: how many pixels one unit at distance one spans on screen.

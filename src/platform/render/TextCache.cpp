@@ -4,17 +4,47 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstddef>
 
 #include "platform/render/FontFile.h"
 #include "platform/render/Gl.h"
 #include "platform/render/TextMetrics.h"
+#include "platform/render/TextOutline.h"
 #include "platform/ui/TextLayout.h"
 
 namespace engine {
 
+namespace {
+
+void UploadPlain(const SDL_Surface& block) {
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, block.pitch / 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, block.w, block.h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               block.pixels);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
+// The glyphs' coverage and that of glyphs and ring, `border` pixels larger on every side.
+void UploadOutlined(const SDL_Surface& block, int border, float ring) {
+  std::vector<uint8_t> coverage(static_cast<size_t>(block.w) * block.h);
+  for (int y = 0; y < block.h; ++y) {
+    const auto* row =
+        static_cast<const uint8_t*>(block.pixels) + static_cast<ptrdiff_t>(y) * block.pitch;
+    uint8_t* to = coverage.data() + static_cast<ptrdiff_t>(y) * block.w;
+    for (int x = 0; x < block.w; ++x) to[x] = row[4 * x + 3];
+  }
+  const std::vector<uint8_t> both = TextOutline::Build(coverage, {block.w, block.h}, ring);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, block.w + 2 * border, block.h + 2 * border, 0, GL_RG,
+               GL_UNSIGNED_BYTE, both.data());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
+
+}  // namespace
+
 size_t TextCache::KeyHash::operator()(const KeyView& k) const {
   size_t h = std::hash<std::string_view>{}(k.text);
-  for (int part : {k.pixelSize, k.wrapWidth, k.column}) {
+  for (int part : {k.pixelSize, k.wrapWidth, k.column, k.outlined ? 1 : 0}) {
     h ^= std::hash<int>{}(part) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
   }
   return h;
@@ -38,17 +68,19 @@ TextCache::~TextCache() {
 }
 
 const TextCache::Entry* TextCache::Get(std::string_view text, int pixelSize, int wrapWidth,
-                                       TextAlignment alignment) {
+                                       TextAlignment alignment, bool outlined) {
   if (text.empty()) return nullptr;
   const KeyView key{text, std::clamp(pixelSize, 1, kMaxPixelSize), std::max(wrapWidth, 0),
-                    static_cast<int>(alignment) % 3};
+                    static_cast<int>(alignment) % 3, outlined};
   auto it = entries_.find(key);
   if (it == entries_.end()) {
     Entry entry;
     // A text that cannot be drawn is remembered as empty, so it is not retried every frame.
     Draw(key, entry);
     it = entries_
-             .emplace(Key{std::string(key.text), key.pixelSize, key.wrapWidth, key.column}, entry)
+             .emplace(
+                 Key{std::string(key.text), key.pixelSize, key.wrapWidth, key.column, key.outlined},
+                 entry)
              .first;
   }
   it->second.lastUsed = frame_;
@@ -58,7 +90,7 @@ const TextCache::Entry* TextCache::Get(std::string_view text, int pixelSize, int
 glm::ivec2 TextCache::Measure(std::string_view text, int pixelSize, int wrapWidth) {
   pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
   if (text.empty()) return {0, 0};
-  const KeyView key{text, pixelSize, std::max(wrapWidth, 0), 0};
+  const KeyView key{text, pixelSize, std::max(wrapWidth, 0), 0, false};
   if (auto it = measured_.find(key); it != measured_.end()) {
     it->second.lastUsed = frame_;
     return it->second.size;
@@ -68,7 +100,8 @@ glm::ivec2 TextCache::Measure(std::string_view text, int pixelSize, int wrapWidt
     fontSize_ = pixelSize;
     size = TextMetrics::BlockSize(font_, text, key.wrapWidth);
   }
-  measured_.emplace(Key{std::string(text), pixelSize, key.wrapWidth, 0}, Measured{size, frame_});
+  measured_.emplace(Key{std::string(text), pixelSize, key.wrapWidth, 0, false},
+                    Measured{size, frame_});
   return size;
 }
 
@@ -87,11 +120,7 @@ void TextCache::EndFrame() {
   }
 }
 
-bool TextCache::Draw(const KeyView& key, Entry& out) {
-  if (key.pixelSize != fontSize_) {
-    if (TTF_SetFontSize(font_, key.pixelSize) != 0) return false;
-    fontSize_ = key.pixelSize;
-  }
+SDL_Surface* TextCache::DrawBlock(const KeyView& key, int border) {
   auto measure = [this](std::string_view line) {
     int w = 0;
     int h = 0;
@@ -113,7 +142,8 @@ bool TextCache::Draw(const KeyView& key, Entry& out) {
   GLint maxTexture = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
   SDL_Surface* block = nullptr;
-  if (width > 0 && height > 0 && width <= maxTexture && height <= maxTexture) {
+  if (width > 0 && height > 0 && width + 2 * border <= maxTexture &&
+      height + 2 * border <= maxTexture) {
     block = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
   }
   if (block) {
@@ -130,20 +160,31 @@ bool TextCache::Draw(const KeyView& key, Entry& out) {
     }
   }
   for (SDL_Surface* s : drawn) SDL_FreeSurface(s);
-  if (!block) return false;
+  return block;
+}
 
+bool TextCache::Draw(const KeyView& key, Entry& out) {
+  if (key.pixelSize != fontSize_) {
+    if (TTF_SetFontSize(font_, key.pixelSize) != 0) return false;
+    fontSize_ = key.pixelSize;
+  }
+  const float ring = TextOutline::Width(key.pixelSize);
+  const int border = key.outlined ? TextOutline::Reach(ring) : 0;
+  SDL_Surface* block = DrawBlock(key, border);
+  if (!block) return false;
+  out.size = {block->w, block->h};
+  out.border = border;
   glGenTextures(1, &out.texture);
   glBindTexture(GL_TEXTURE_2D, out.texture);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, block->pitch / 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               block->pixels);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  if (key.outlined) {
+    UploadOutlined(*block, border, ring);
+  } else {
+    UploadPlain(*block);
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  out.size = {width, height};
   SDL_FreeSurface(block);
   return true;
 }

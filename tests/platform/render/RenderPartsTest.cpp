@@ -160,6 +160,25 @@ TEST(PrimitiveMesh, RoundMeshesGetTheFewestSidesThatKeepTheirOutlineWithinAPixel
   }
 }
 
+TEST(PrimitiveMesh, ACylinderWithoutItsBandIsItsTwoEndsFacingAway) {
+  const MeshData ends = BuildCylinderEnds(MeshDetail::Medium);
+  const MeshData whole = BuildPrimitiveMesh(PrimitiveMesh::Cylinder, MeshDetail::Medium);
+  int up = 0;
+  int down = 0;
+  for (size_t i = 0; i < ends.indices.size(); i += 3) {
+    const glm::vec3 a = ends.vertices[ends.indices[i]].position;
+    const glm::vec3 b = ends.vertices[ends.indices[i + 1]].position;
+    const glm::vec3 c = ends.vertices[ends.indices[i + 2]].position;
+    const glm::vec3 face = glm::cross(b - a, c - a);
+    ASSERT_GT(std::abs(face.y), 0.f) << "a triangle of the band";
+    (face.y > 0.f ? up : down) += 1;
+    EXPECT_FLOAT_EQ(a.y, face.y > 0.f ? 1.f : -1.f);
+  }
+  EXPECT_EQ(up, SidesAround(MeshDetail::Medium));
+  EXPECT_EQ(down, SidesAround(MeshDetail::Medium));
+  EXPECT_EQ(ends.indices.size() + 6u * SidesAround(MeshDetail::Medium), whole.indices.size());
+}
+
 // ----------------------------------------------------------------------------- mesh renderer
 
 class MeshRendererPlaceTest : public ::testing::Test {

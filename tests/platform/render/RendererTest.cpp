@@ -243,6 +243,78 @@ TEST_F(RendererTest, TextIsTintedAlignedInItsRectAndWrapsToItsWidth) {
   EXPECT_LT(corner.minY, 60);
 }
 
+// Where a text's own colour shows, and where the dark of an outline shows.
+struct TextPixels {
+  std::vector<glm::ivec2> fill;
+  std::vector<glm::ivec2> dark;
+};
+TextPixels PixelsOf(const Frame& f, glm::vec4 color) {
+  const glm::vec4 outline(0.06f, 0.07f, 0.16f, 1);
+  TextPixels out;
+  for (int y = 0; y < f.size.y; ++y) {
+    for (int x = 0; x < f.size.x; ++x) {
+      if (Near(f.At(x, y), color, 0.1f)) out.fill.push_back({x, y});
+      if (Near(f.At(x, y), outline, 0.1f)) out.dark.push_back({x, y});
+    }
+  }
+  return out;
+}
+
+// Light texts read on anything by a dark ring that hugs their glyphs on every side; dark texts
+// are only ever their own colour over what is behind them. Either way a text is one quad, and
+// its glyphs are where they would be without the ring.
+TEST_F(RendererTest, LightTextsAreRingedInDarkAndDarkTextsAreNot) {
+  struct Case {
+    glm::vec4 color;
+    bool ringed;
+  };
+  const Case cases[] = {
+      {{0.55f, 0.1f, 0.1f, 1}, false}, {{1, 1, 1, 1}, true}, {{1, 0.84f, 0.2f, 1}, true}};
+  TestContext& ctx = Context({300, 120});
+  Canvas& canvas = PixelCanvas(ctx);
+  const glm::vec4 sky(0.45f, 0.7f, 0.95f, 1);
+  AddImage(ctx, canvas.gameObject(), {150, 60}, {300, 120}, sky);
+  GameObject& label = MakeUi(ctx, "label", canvas.gameObject(), {150, 60}, {260, 80});
+  auto* text = label.AddComponent<Text>();
+  text->text = "RING";
+  text->fontSize = 50;
+  text->alignment = TextAlignment::MiddleCenter;
+  glm::ivec4 plainGlyphs(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ringed ? "a light text" : "a dark text");
+    text->color = c.color;
+    const TextPixels seen = PixelsOf(Draw(), c.color);
+    EXPECT_EQ(renderer_->stats().canvas.quads, 2);
+    ASSERT_GT(seen.fill.size(), 300u);
+    glm::ivec2 low(1 << 20);
+    glm::ivec2 high(-1);
+    for (glm::ivec2 p : seen.fill) {
+      low = glm::min(low, p);
+      high = glm::max(high, p);
+    }
+    if (!c.ringed) {
+      EXPECT_TRUE(seen.dark.empty()) << seen.dark.size() << " dark pixels";
+      plainGlyphs = glm::ivec4(low, high);
+      continue;
+    }
+    const glm::ivec4 moved = glm::abs(glm::ivec4(low, high) - plainGlyphs);
+    EXPECT_TRUE(glm::all(glm::lessThanEqual(moved, glm::ivec4(1))))
+        << "the glyphs moved by " << moved.x << "," << moved.y << "," << moved.z << "," << moved.w;
+    ASSERT_GT(seen.dark.size(), 300u);
+    // 3 pixels wide at this size: each dark pixel that close to the glyphs, and some beyond the
+    // glyphs' every side.
+    glm::bvec4 sides(false);
+    for (glm::ivec2 d : seen.dark) {
+      float nearest = 1e9f;
+      for (glm::ivec2 p : seen.fill) nearest = std::min(nearest, glm::length(glm::vec2(d - p)));
+      EXPECT_LE(nearest, 4.5f) << "a dark pixel at " << d.x << "," << d.y;
+      sides = glm::bvec4(sides.x || d.x < low.x, sides.y || d.x > high.x, sides.z || d.y < low.y,
+                         sides.w || d.y > high.y);
+    }
+    EXPECT_TRUE(glm::all(sides));
+  }
+}
+
 class SceneRendererTest : public RendererTest {
  protected:
   TestContext& Stage() {

@@ -1,9 +1,14 @@
 // The distance functions of SpriteShape.cpp, in the rect's (u, v) units with the centre at 0;
 // the coverage ramp is one screen pixel wide whatever the rect's size, aspect or rotation. The
 // star and the arrow are only there with POLYGONS defined; with TEXTURED, only texts and
-// images, which sample the texture (software GL pays for every branch a shader has).
+// images, which sample the texture (software GL pays for every branch a shader has); with
+// OUTLINED too, only outlined texts, whose texture holds the glyphs' coverage in red and that
+// of the glyphs with their ring in green.
 #ifdef TEXTURED
 uniform sampler2D uTexture;
+#endif
+#ifdef OUTLINED
+uniform vec4 uOutline;  // the ring's colour, and its opacity as a share of the text's
 #endif
 in vec2 vUv;
 in vec4 vColor;
@@ -64,7 +69,16 @@ float shapeDistance(int shape, vec2 p) {
 
 void main() {
   vec4 c = vColor;
-#ifdef TEXTURED
+#if defined(OUTLINED)
+  // The glyphs over their ring. The ring is two layers deep, as dark as the copies of the text
+  // it was once drawn from where they overlapped, which is nearly everywhere beside the glyphs.
+  vec2 t = texture(uTexture, vUv).rg;
+  float fill = c.a * t.r;
+  float layer = uOutline.a * c.a * t.g;
+  float ring = layer * (2.0 - layer) * (1.0 - fill);
+  float a = fill + ring;
+  c = vec4((c.rgb * fill + uOutline.rgb * ring) / max(a, 1e-6), a);
+#elif defined(TEXTURED)
   // Texts take the texture's coverage, images its colours.
   vec4 t = texture(uTexture, vUv);
   c = vMode < 7.5 ? vec4(c.rgb, c.a * t.a) : c * t;
