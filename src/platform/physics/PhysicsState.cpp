@@ -8,6 +8,13 @@ namespace engine {
 
 using physics::ToBt;
 
+btDefaultCollisionConstructionInfo PhysicsState::PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = kManifoldPool;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = kAlgorithmPool;
+  return info;
+}
+
 PhysicsState::PhysicsState(Engine& owner) : engine(owner) {
   world.setGravity(ToBt(gravity));
   // Parked objects have not moved, so their bounds still hold.

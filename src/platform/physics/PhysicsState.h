@@ -37,6 +37,13 @@ class PairFilter : public btOverlapFilterCallback {
 
 // The Bullet world and the registered entries, shared by the physics world's parts.
 struct PhysicsState {
+  // Bullet's pools of contact manifolds and pair algorithms are filled in whole when the world
+  // is made (4096 of each by default, 4.5 MB); a stage holds at most a few dozen manifolds and a
+  // few hundred algorithms at once, and past a pool's end Bullet takes them from the heap.
+  static constexpr int kManifoldPool = 256;
+  static constexpr int kAlgorithmPool = 512;
+  static btDefaultCollisionConstructionInfo PoolSizes();
+
   explicit PhysicsState(Engine& owner);
 
   Log& log();
@@ -52,7 +59,7 @@ struct PhysicsState {
   uint32_t CollisionGroupFor(const GameObject& object) const;
 
   Engine& engine;
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{PoolSizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
