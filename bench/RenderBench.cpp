@@ -102,8 +102,7 @@ void BM_WindowedStageFrame(benchmark::State& state) {
   ReportDraws(state, game->app());
 }
 BENCHMARK(BM_WindowedStageFrame)
-    ->Arg(11)
-    ->Arg(15)
+    ->DenseRange(11, 15)
     ->Iterations(300)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
