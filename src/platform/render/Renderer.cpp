@@ -23,7 +23,7 @@ std::unique_ptr<Renderer> Renderer::Create(const Settings& settings, std::string
   std::unique_ptr<Renderer> r(new Renderer());
   r->settings_ = settings;
   r->text_ = TextCache::Open(settings.fonts, r->textError_);
-  if (!r->scene_.Init(settings.dialect, error)) return nullptr;
+  r->scene_.Init(settings.dialect);
   if (!r->canvas_.Init(settings.dialect, r->text_.get(), error)) return nullptr;
   return r;
 }

@@ -98,10 +98,8 @@ bool SceneRenderer::BuildPrograms(std::string& error) {
     ShaderProgram* program;
     const char* name;  // of its two .glsl files
   } programs[] = {
-      {&lit_, "lit"},
-      {&blob_, "shadow"},
-      {&shade_, "shade"},
-      {&particle_, "particle"},
+      {&sky_, "sky"},     {&lit_, "lit"},           {&blob_, "shadow"},
+      {&shade_, "shade"}, {&particle_, "particle"},
   };
   for (const auto& p : programs) {
     const std::string name(p.name);
@@ -111,6 +109,9 @@ bool SceneRenderer::BuildPrograms(std::string& error) {
       return false;
     }
   }
+  sky_.Use();
+  glUniform3fv(sky_.Uniform("uTop"), 1, &kSkyTop.x);
+  glUniform3fv(sky_.Uniform("uHorizon"), 1, &kSkyHorizon.x);
   litViewProjection_ = lit_.Uniform("uViewProjection");
   litLight_ = lit_.Uniform("uLight");
   litCamera_ = lit_.Uniform("uCamera");
@@ -124,15 +125,8 @@ bool SceneRenderer::BuildPrograms(std::string& error) {
   return true;
 }
 
-bool SceneRenderer::Init(GlslDialect dialect, std::string& error) {
+void SceneRenderer::Init(GlslDialect dialect) {
   dialect_ = dialect;
-  if (!sky_.Build(dialect, ShaderSource("sky.vert"), ShaderSource("sky.frag"), error)) {
-    error.insert(0, "sky ");
-    return false;
-  }
-  sky_.Use();
-  glUniform3fv(sky_.Uniform("uTop"), 1, &kSkyTop.x);
-  glUniform3fv(sky_.Uniform("uHorizon"), 1, &kSkyHorizon.x);
   glGenVertexArrays(1, &emptyVao_);
   glGenBuffers(1, &instanceBuffer_);
   glGenBuffers(1, &blobBuffer_);
@@ -169,7 +163,6 @@ bool SceneRenderer::Init(GlslDialect dialect, std::string& error) {
   transparent_.reserve(256);
   blobs_.reserve(256);
   particleVertices_.reserve(1024);
-  return true;
 }
 
 const GpuMesh& SceneRenderer::Mesh(PrimitiveMesh kind, float capsuleStraight, MeshDetail detail,
@@ -426,6 +419,8 @@ void SceneRenderer::DrawParticles(const glm::mat4& viewProjection) {
 }
 
 void SceneRenderer::DrawSky() {
+  // Until the scene's shaders are built (after the first frame), the clear's horizon alone.
+  if (!prepared_) return;
   sky_.Use();
   glBindVertexArray(emptyVao_);
   glDepthMask(GL_FALSE);
@@ -456,8 +451,8 @@ void SceneRenderer::Draw() {
   const glm::mat4 projection = camera->projectionMatrix();
   Collect(view, projection[1][1] * 0.5f * static_cast<float>(Engine::current().screenHeight()));
   CollectParticles(camera->transform().right(), camera->transform().up());
-  // A scene with nothing in it yet (the first frames) is the sky alone, which needs no other
-  // shader.
+  // A scene with nothing in it yet (the first frames) is the sky alone: the first frame needs
+  // no shader at all.
   if ((ordered_.empty() && particleVertices_.empty()) || !Prepare()) {
     DrawSky();
     return;

@@ -39,12 +39,12 @@ class SceneRenderer {
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-  // Buffers, meshes and the sky's shader, all a frame with nothing in the scene needs; the
-  // others are built by Prepare, or by the first frame that needs them, so a launch can show
-  // its first frame without waiting for them.
-  bool Init(GlslDialect dialect, std::string& error);
-  // Builds the other shaders once; when the GL cannot run them, the log says why and only the
-  // sky is drawn.
+  // Buffers and meshes. The shaders are built by Prepare, or by the first frame that needs
+  // them: a frame with nothing in the scene is the clear's horizon colour and needs none, so a
+  // launch shows its first frame without waiting for the GL's compiler.
+  void Init(GlslDialect dialect);
+  // Builds the shaders once; when the GL cannot run them, the log says why and the frame is
+  // the clear's horizon colour alone.
   bool Prepare();
   // Into the bound target; the camera's aspect follows the screen size.
   void Draw();
