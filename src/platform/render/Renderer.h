@@ -39,8 +39,8 @@ class Renderer final : public EngineSystem {
   // The fonts the game looks for: one shipped with the content, then the system's DejaVu.
   static std::vector<std::filesystem::path> DefaultFonts(const std::filesystem::path& assets);
 
-  // Null, with the reason, when the GL cannot run the canvases' or the sky's shaders. The
-  // others are built once the first frame is shown, or for the first frame that needs them.
+  // Null, with the reason, when the GL cannot run the canvases' shaders. The scene's, the sky's
+  // among them, are built once the first frame is shown, or for the first frame that needs them.
   static std::unique_ptr<Renderer> Create(const Settings& settings, std::string& error);
   ~Renderer() override;
 

@@ -192,8 +192,8 @@ const GpuMesh& SceneRenderer::PrimitiveFor(const MeshRenderer::Placement& place,
   const MeshDetail detail = Detail(place.mesh, place.model, depth, focalPixels);
   // A cylinder's band is two long along its Y axis; thinner on screen than half a pixel
   // (a flat disc), it would only cost.
-  const float band = 2.f * glm::length(glm::vec3(place.model[1])) * focalPixels / depth;
-  const bool endsOnly = place.mesh == PrimitiveMesh::Cylinder && depth > 0.f && band < 0.5f;
+  const bool endsOnly = place.mesh == PrimitiveMesh::Cylinder && depth > 0.f &&
+                        2.f * glm::length(glm::vec3(place.model[1])) * focalPixels < 0.5f * depth;
   return Mesh(place.mesh, place.capsuleStraight, detail, endsOnly);
 }
 
