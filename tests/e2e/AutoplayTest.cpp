@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "HeadlessOptions.h"
 #include "app/Dump.h"
 #include "app/GameApp.h"
 #include "core/GameManager.h"
@@ -24,13 +25,8 @@ class Game {
  public:
   explicit Game(const fs::path& dataDir, bool autoplay = true, std::string input = "",
                 std::string record = "") {
-    Options options;
-    options.headless = true;
+    Options options = HeadlessOptions(dataDir);
     options.autoplay = autoplay;
-    options.dataDir = dataDir.string();
-    options.seed = 7;
-    options.seedSet = true;
-    options.logLevel = "error";
     options.inputFile = std::move(input);
     options.recordFile = std::move(record);
     app_ = std::make_unique<GameApp>(options);

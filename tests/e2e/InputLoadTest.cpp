@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "HeadlessOptions.h"
 #include "app/Dump.h"
 #include "app/GameApp.h"
 #include "core/GameManager.h"
@@ -39,13 +40,8 @@ class InputLoad : public ::testing::TestWithParam<uint32_t> {
   // A fresh run on the same data folder, as when the player starts the game again.
   void Launch() {
     app_.reset();
-    Options options;
-    options.headless = true;
+    Options options = HeadlessOptions(dir_, GetParam());
     options.autoplay = true;
-    options.dataDir = dir_.string();
-    options.seed = GetParam();
-    options.seedSet = true;
-    options.logLevel = "error";
     app_ = std::make_unique<GameApp>(options);
     std::string error;
     ASSERT_TRUE(app_->Init(error)) << error;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "HeadlessOptions.h"
 #include "app/Autoplayer.h"
 #include "app/Dump.h"
 #include "app/GameApp.h"
@@ -37,15 +38,10 @@ class LookTest : public ::testing::Test {
   }
   void Start() {
     app_.reset();
-    Options options;
-    options.headless = true;
+    Options options = HeadlessOptions(dir_);
     options.autoplay = true;
-    options.dataDir = dir_.string();
     options.width = 540;
     options.height = 960;
-    options.seed = 7;
-    options.seedSet = true;
-    options.logLevel = "error";
     app_ = std::make_unique<GameApp>(options);
     std::string error;
     ASSERT_TRUE(app_->Init(error)) << error;

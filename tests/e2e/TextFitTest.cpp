@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "HeadlessOptions.h"
 #include "app/Dump.h"
 #include "app/GameApp.h"
 #include "flow/UIManager.h"
@@ -32,15 +33,10 @@ class TextFitTest : public ::testing::TestWithParam<Screen> {
            ("posewall-textfit-" + std::to_string(GetParam().width) + "x" +
             std::to_string(GetParam().height) + "-" + std::to_string(::getpid()));
     fs::remove_all(dir_);
-    Options options;
-    options.headless = true;
+    Options options = HeadlessOptions(dir_);
     options.autoplay = autoplay;
-    options.dataDir = dir_.string();
     options.width = GetParam().width;
     options.height = GetParam().height;
-    options.seed = 7;
-    options.seedSet = true;
-    options.logLevel = "error";
     app_ = std::make_unique<GameApp>(options);
     std::string error;
     ASSERT_TRUE(app_->Init(error)) << error;
