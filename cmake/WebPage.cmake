@@ -25,6 +25,9 @@ set(web "${CMAKE_CURRENT_SOURCE_DIR}/web")
 set(POSEWALL_WEB_LINK_OPTIONS
   -sUSE_SDL=0 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=64MB -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1
+  # The game needs no WebGL extension: enabling every one the browser has costs a GPU round
+  # trip each, 50 ms at the start on a software GL.
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   # SDL's audio and its callbacks call these library functions of Emscripten's.
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_SOURCE_DIR}/cmake/WebLibraryFunctions.json"
   "--preload-file=${CMAKE_CURRENT_SOURCE_DIR}/assets@/assets"

@@ -5,18 +5,30 @@
 (function () {
   const DATA_DIR = "/save";
   const PORTRAIT = 9 / 16;
+  // The game's screens are laid out for this size, scaled as its canvases are.
+  const REFERENCE = { w: 1080, h: 1920 };
   const canvas = document.getElementById("canvas");
+  const loading = document.getElementById("loading");
   const notice = document.getElementById("notice");
 
+  function referenceUnit(w, h) {
+    const byWidth = w / REFERENCE.w;
+    return Math.min(Math.sqrt(byWidth * (h / REFERENCE.h)), byWidth);
+  }
+
   // Fills the viewport in portrait; in landscape a portrait box in the middle, bars beside it.
+  // The page's loading screen takes the same box.
   function fitCanvas() {
     const vw = window.innerWidth;
     const vh = window.innerHeight;
     const w = vw > vh ? Math.round(vh * PORTRAIT) : vw;
-    canvas.style.width = w + "px";
-    canvas.style.height = vh + "px";
-    canvas.style.left = Math.round((vw - w) / 2) + "px";
-    canvas.style.top = "0px";
+    for (const element of [canvas, loading]) {
+      element.style.width = w + "px";
+      element.style.height = vh + "px";
+      element.style.left = Math.round((vw - w) / 2) + "px";
+      element.style.top = "0px";
+    }
+    loading.style.setProperty("--unit", referenceUnit(w, vh) + "px");
     return { w: w, h: vh };
   }
   const box = fitCanvas();
@@ -83,6 +95,7 @@
   const stopped = document.getElementById("stopped");
   function gameStopped() {
     audio.suspend();
+    loading.hidden = true;
     canvas.style.opacity = "0.3";
     stopped.hidden = false;
   }
@@ -149,11 +162,24 @@
   }
   document.addEventListener("touchmove", (e) => e.preventDefault(), { passive: false });
 
+  // The compiled code from the page's head (index.html), made into the running game.
+  function instantiateWasm(imports, receive) {
+    window.posewallCode
+      .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+      .catch((error) => {
+        console.error("posewall: the game's code cannot start: " + (error && error.message ? error.message : error));
+        gameStopped();
+      });
+    return {};
+  }
+
   let running = false;
   window.Module = {
     canvas: canvas,
     arguments: ["--data-dir", DATA_DIR, "--assets", "/assets", "--size", screenSize],
-    preRun: [mountStorage],
+    instantiateWasm: instantiateWasm,
+    // The saved record is read from storage while the code compiles, not after.
+    preInit: [mountStorage],
     print: (text) => console.log(text),
     // The game's warnings are for the log, not errors of the page.
     printErr: (text) => (text.startsWith("[error]") ? console.error(text) : console.warn(text)),
@@ -177,11 +203,22 @@
     },
   };
 
-  if ("serviceWorker" in navigator && window.isSecureContext) {
-    window.addEventListener("load", () => {
-      navigator.serviceWorker.register("sw.js").catch((error) => {
-        console.warn("posewall: no offline copy: " + error.message);
-      });
+  // The offline copy fetches every file of the build once more: it waits for the game's first
+  // frame, so that it does not hold up the start.
+  function keepOfflineCopy() {
+    navigator.serviceWorker.register("sw.js").catch((error) => {
+      console.warn("posewall: no offline copy: " + error.message);
     });
   }
+  // Once the game has drawn its first frame, its own loading screen takes over from the page's.
+  const offline = "serviceWorker" in navigator && window.isSecureContext;
+  const afterFirstFrame = () => {
+    if (!running || Module._posewall_frames() === 0) {
+      requestAnimationFrame(afterFirstFrame);
+      return;
+    }
+    loading.hidden = true;
+    if (offline) keepOfflineCopy();
+  };
+  requestAnimationFrame(afterFirstFrame);
 })();

@@ -15,6 +15,11 @@ std::unique_ptr<WindowedDriver> WindowedDriver::Open(glm::ivec2 size,
                                                      std::string& error) {
   engine::Window::Settings settings;
   settings.size = size;
+#if defined(__EMSCRIPTEN__)
+  // A browser has only WebGL 2 (OpenGL ES 3.0): asking for it first spares a window made and
+  // taken down again on the way.
+  settings.preferGles = true;
+#endif
   std::unique_ptr<WindowedDriver> driver(new WindowedDriver());
   driver->window_ = engine::Window::Open(settings, error);
   if (!driver->window_) return nullptr;

@@ -19,6 +19,7 @@
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Time.h"
 #include "platform/objects/Transform.h"
+#include "platform/render/Shader.h"
 #include "presentation/AudioManager.h"
 #include "presentation/ParticleManager.h"
 #include "presentation/PreLoader.h"
@@ -117,6 +118,9 @@ engine::Routine UIManager::Preload() {
 
   if (UISettings* panel = uiSettings.get()) panel->Init();
   AddLoadingBar(0.1f);
+  // The loading screen now holds for a second of its own: the scene's shaders are built in it,
+  // not in the loading frames before, where each frame's length adds to the wait.
+  engine::Shader::WarmupAllShaders();
   co_await engine::WaitForSeconds{1.0};
   // The launch is ending for want of a stage: no menu to offer.
   if (!GameManager::Instance()->startupError().empty()) co_return;

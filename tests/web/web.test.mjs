@@ -178,6 +178,29 @@ describe("the game in the browser", () => {
     await page.close();
   });
 
+  test("the page shows the loading screen from its first paint until the game draws its own", async () => {
+    const loadingShown = (page) => page.evaluate(() => {
+      const box = document.getElementById("loading").getBoundingClientRect();
+      const canvas = document.getElementById("canvas").getBoundingClientRect();
+      return !document.getElementById("loading").hidden && box.width === canvas.width &&
+             box.height === canvas.height && box.left === canvas.left;
+    });
+    // With the game's code held back, the page alone: its loading screen over the canvas.
+    const held = await browser.newPage();
+    await held.setViewport(PHONE);
+    await held.setRequestInterception(true);
+    held.on("request", (r) => (r.url().endsWith("/posewall.wasm") ? null : r.continue()));
+    await held.goto(server.url, { waitUntil: "domcontentloaded" });
+    assert.equal(await loadingShown(held), true);
+    await held.close();
+    // Once the game has drawn a frame, the game's own.
+    const page = await openGame(browser, server.url);
+    await page.waitForFunction(() => window.posewall.frames() >= 2, { polling: "raf" });
+    await page.evaluate(() => new Promise(requestAnimationFrame));
+    assert.equal(await loadingShown(page), false);
+    await page.close();
+  });
+
   // The browser draws the closer stage at a few frames a second here: the wall must still be
   // judged when one frame carries it past the check line.
   test("stage one played by touch is won, and the win outlasts closing the tab at once",

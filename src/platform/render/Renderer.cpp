@@ -38,13 +38,15 @@ void Renderer::Render() {
   }
   const glm::ivec2 size = glm::max(glm::ivec2(Screen::width(), Screen::height()), glm::ivec2(1));
   if (!BindTarget(size)) return;
-  // Once the first frame is shown, the shaders it did not need.
-  if (frames_ > 0) FinishShaders();
+  if (warmupWanted_) FinishShaders();
   canvas_.Collect(size);
-  // Under a curtain over the whole screen (the loading screen) the scene is not drawn at all.
+  // Under a curtain over the whole screen (the loading screen) the scene is not drawn at all,
+  // nor are its shaders built: the frames of a loading screen stay short.
   if (canvas_.coversScreen()) {
     scene_.Skip();
   } else {
+    // Once the first frame is shown, the shaders it did not need.
+    if (frames_ > 0) FinishShaders();
     scene_.Draw();
   }
   canvas_.Draw();

@@ -40,7 +40,8 @@ class Renderer final : public EngineSystem {
   static std::vector<std::filesystem::path> DefaultFonts(const std::filesystem::path& assets);
 
   // Null, with the reason, when the GL cannot run the canvases' shaders. The scene's, the sky's
-  // among them, are built once the first frame is shown, or for the first frame that needs them.
+  // among them, are built with the first frame after the first one that shows the scene (not
+  // one under a curtain over the whole screen), or when asked for (WarmupShaders).
   static std::unique_ptr<Renderer> Create(const Settings& settings, std::string& error);
   ~Renderer() override;
 
@@ -62,6 +63,9 @@ class Renderer final : public EngineSystem {
   // until it is shown unless frames are kept.
   void ReadFrame(std::vector<uint8_t>& rgba, glm::ivec2& size) const;
   const Stats& stats() const { return stats_; }
+  // Builds the shaders not built yet with the coming frame.
+  void WarmupShaders() { warmupWanted_ = true; }
+  bool sceneShadersBuilt() const { return scene_.prepared(); }
 
  private:
   Renderer() = default;
@@ -76,6 +80,7 @@ class Renderer final : public EngineSystem {
   bool textWarned_ = false;
   bool targetWarned_ = false;
   bool shadersFinished_ = false;
+  bool warmupWanted_ = false;
   RenderTarget target_;
   glm::ivec2 backBuffer_{0, 0};
   bool direct_ = false;

@@ -46,6 +46,7 @@ class SceneRenderer {
   // Builds the shaders once; when the GL cannot run them, the log says why and the frame is
   // the clear's horizon colour alone.
   bool Prepare();
+  bool prepared() const { return prepared_; }
   // Into the bound target; the camera's aspect follows the screen size.
   void Draw();
   // A frame in which nothing of the scene can be seen: no drawing, and stats of nothing.

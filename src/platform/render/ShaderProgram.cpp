@@ -29,20 +29,26 @@ std::string InfoLog(GLuint object, bool program) {
   return out;
 }
 
-GLuint Compile(GLenum stage, const std::string& source, std::string& error) {
+GLuint Compile(GLenum stage, const std::string& source) {
   GLuint shader = glCreateShader(stage);
   const char* text = source.c_str();
   glShaderSource(shader, 1, &text, nullptr);
   glCompileShader(shader);
-  GLint ok = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-            " shader: " + InfoLog(shader, false);
-    glDeleteShader(shader);
-    return 0;
-  }
   return shader;
+}
+
+// Which stage failed, once the link did: asked only then, since each question waits for the
+// GL to finish (a round trip to another process in a browser).
+std::string CompileError(GLuint vs, GLuint fs) {
+  for (GLuint shader : {vs, fs}) {
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+      return std::string(shader == vs ? "vertex" : "fragment") +
+             " shader: " + InfoLog(shader, false);
+    }
+  }
+  return "";
 }
 
 }  // namespace
@@ -61,27 +67,25 @@ std::string ShaderProgram::WithHeader(GlslDialect dialect, std::string_view body
 
 bool ShaderProgram::Build(GlslDialect dialect, std::string_view vertexBody,
                           std::string_view fragmentBody, std::string& error) {
-  GLuint vs = Compile(GL_VERTEX_SHADER, WithHeader(dialect, vertexBody), error);
-  if (!vs) return false;
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, WithHeader(dialect, fragmentBody), error);
-  if (!fs) {
-    glDeleteShader(vs);
-    return false;
-  }
+  GLuint vs = Compile(GL_VERTEX_SHADER, WithHeader(dialect, vertexBody));
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, WithHeader(dialect, fragmentBody));
   GLuint program = glCreateProgram();
   glAttachShader(program, vs);
   glAttachShader(program, fs);
   glLinkProgram(program);
+  GLint ok = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    const std::string compile = CompileError(vs, fs);
+    error = compile.empty() ? "link: " + InfoLog(program, true) : compile;
+  }
   // Detached, the shaders go at once; attached, the driver would keep their compiled code
   // alongside the program's own for as long as the program lives.
   glDetachShader(program, vs);
   glDetachShader(program, fs);
   glDeleteShader(vs);
   glDeleteShader(fs);
-  GLint ok = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
   if (ok != GL_TRUE) {
-    error = "link: " + InfoLog(program, true);
     glDeleteProgram(program);
     return false;
   }

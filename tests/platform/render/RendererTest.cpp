@@ -170,6 +170,46 @@ TEST_F(RendererTest, ACurtainAtFullAlphaCoversEverything) {
   EXPECT_EQ(renderer_->stats().canvas.drawCalls, 1);
 }
 
+// The first frames of a launch show no scene yet and need none of its shaders; a loading
+// screen's frames build none either, until the game says a long frame costs nothing now or the
+// scene shows.
+TEST_F(RendererTest, TheScenesShadersWaitForTheSecondFrameThatShowsTheSceneOrForAWarmup) {
+  struct Case {
+    const char* what;
+    bool curtain;
+    int warmupBeforeFrame;  // -1: never asked
+    int liftBeforeFrame;    // -1: the curtain stays
+    int firstBuiltFrame;
+  };
+  const Case cases[] = {
+      {"no curtain", false, -1, -1, 1},
+      {"under a curtain that stays", true, -1, -1, -1},
+      {"under a curtain, asked", true, 2, -1, 2},
+      {"under a curtain that lifts", true, -1, 3, 3},
+      {"asked before the first frame", false, 0, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    TestContext& ctx = Context({90, 160});
+    GameObject& cam = ctx.Create("Main Camera");
+    cam.set_tag("MainCamera");
+    cam.AddComponent<Camera>();
+    Canvas& canvas = PixelCanvas(ctx);
+    Image* veil = nullptr;
+    if (c.curtain) veil = &AddImage(ctx, canvas.gameObject(), {45, 80}, {90, 160}, {0, 0, 0, 1});
+    int firstBuilt = -1;
+    for (int frame = 0; frame < 5; ++frame) {
+      if (frame == c.warmupBeforeFrame) renderer_->WarmupShaders();
+      if (frame == c.liftBeforeFrame) veil->color.w = 0.5f;
+      Draw();
+      if (firstBuilt < 0 && renderer_->sceneShadersBuilt()) firstBuilt = frame;
+    }
+    EXPECT_EQ(firstBuilt, c.firstBuiltFrame);
+  }
+}
+
 TEST_F(RendererTest, ChildrenDrawOverParentsLaterSiblingsAndHigherCanvasesOverEarlier) {
   TestContext& ctx = Context({100, 100});
   Canvas& top = PixelCanvas(ctx, 5, "Top");
