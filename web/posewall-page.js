@@ -71,6 +71,34 @@
     });
   }
 
+  // The browser's database behind the data folder, opened while the game's code still compiles:
+  // the same name, version and layout that Emscripten's IDBFS gives it (one store of files,
+  // indexed by time), handed to IDBFS to use. Null when it does not open, and IDBFS tries itself.
+  const IDBFS_VERSION = 21;
+  const IDBFS_STORE = "FILE_DATA";
+  const earlyStore = new Promise((resolve) => {
+    try {
+      const request = window.indexedDB.open(DATA_DIR, IDBFS_VERSION);
+      request.onupgradeneeded = () => {
+        const db = request.result;
+        const store = db.objectStoreNames.contains(IDBFS_STORE)
+          ? request.transaction.objectStore(IDBFS_STORE)
+          : db.createObjectStore(IDBFS_STORE);
+        if (!store.indexNames.contains("timestamp")) {
+          store.createIndex("timestamp", "timestamp", { unique: false });
+        }
+      };
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = (event) => {
+        event.preventDefault();
+        resolve(null);
+      };
+      request.onblocked = () => resolve(null);
+    } catch (error) {
+      resolve(null);
+    }
+  });
+
   function mountStorage() {
     const FS = Module.FS;
     FS.mkdir(DATA_DIR);
@@ -83,12 +111,16 @@
       return;
     }
     Module.addRunDependency("posewall-storage");
-    FS.syncfs(true, (error) => {
-      if (error) {
-        storageUsable = false;
-        storageFailed("storage unavailable", error);
-      }
-      Module.removeRunDependency("posewall-storage");
+    earlyStore.then((db) => {
+      const idbfs = FS.filesystems.IDBFS;
+      if (db && idbfs.dbs && !idbfs.dbs[DATA_DIR]) idbfs.dbs[DATA_DIR] = db;
+      FS.syncfs(true, (error) => {
+        if (error) {
+          storageUsable = false;
+          storageFailed("storage unavailable", error);
+        }
+        Module.removeRunDependency("posewall-storage");
+      });
     });
   }
 
