@@ -23,8 +23,9 @@ void ParticleManager::Preload() {
   if (!manager) return;
   for (const auto& [name, count] : kPrebuilt) {
     const std::string path = Const::PARTICLE_PATH + name;
-    if (auto source = store.LoadTemplate(path, &why))
+    if (auto source = store.LoadTemplate(path, &why)) {
       manager->pool().Prebuild(path, *source, count);
+    }
   }
 }
 
