@@ -55,6 +55,8 @@ void ReportDraws(benchmark::State& state, GameApp& app) {
   state.counters["transparent"] = stats.scene.transparent;
   state.counters["shadows"] = stats.scene.shadows;
   state.counters["particles"] = stats.scene.particles;
+  state.counters["clipped"] = stats.scene.clipped;
+  state.counters["hidden"] = stats.scene.hidden;
   state.counters["quads"] = stats.canvas.quads;
 }
 

@@ -277,6 +277,55 @@ def ear_clip(polygon):
     return triangles
 
 
+def in_circle(a, b, c, d):
+    """Whether d lies inside the circle through a, b, c (counter-clockwise)."""
+    rows = [(p[0] - d[0], p[1] - d[1]) for p in (a, b, c)]
+    m = [(x, y, x * x + y * y) for x, y in rows]
+    det = (m[0][0] * (m[1][1] * m[2][2] - m[2][1] * m[1][2]) -
+           m[0][1] * (m[1][0] * m[2][2] - m[2][0] * m[1][2]) +
+           m[0][2] * (m[1][0] * m[2][1] - m[2][0] * m[1][1]))
+    return det > 1e-12
+
+
+def flip_slivers(points, triangles):
+    """Flips shared edges until no triangle's circle holds its neighbour's far corner.
+
+    Ear clipping leaves long slivers fanned across the face; a software rasterizer pays for
+    every block a triangle's edges cross, so fat triangles over the same outline draw for less.
+    """
+    def ccw(t):
+        return list(t) if cross(*(points[i] for i in t)) > 0 else [t[0], t[2], t[1]]
+
+    tris = [ccw(t) for t in triangles]
+    for _ in range(len(tris) + 1):
+        edges = {}
+        for ti, t in enumerate(tris):
+            for k in range(3):
+                edges[(t[k], t[(k + 1) % 3])] = (ti, k)
+        touched = set()
+        for (a, b), (ti, k) in edges.items():
+            other = edges.get((b, a))
+            if other is None or a > b or ti in touched or other[0] in touched:
+                continue
+            tj, kj = other
+            c = tris[ti][(k + 2) % 3]
+            d = tris[tj][(kj + 2) % 3]
+            pa, pb, pc, pd = (points[i] for i in (a, b, c, d))
+            if cross(pa, pb, pc) <= 1e-12 or cross(pb, pa, pd) <= 1e-12:
+                continue
+            if not in_circle(pa, pb, pc, pd):
+                continue
+            # The two make a convex corner-to-corner quad only if c-d crosses a-b.
+            if cross(pc, pd, pa) * cross(pc, pd, pb) >= -1e-12:
+                continue
+            tris[ti] = ccw((c, a, d))
+            tris[tj] = ccw((d, b, c))
+            touched.update((ti, tj))
+        if not touched:
+            break
+    return [tuple(t) for t in tris]
+
+
 def triangulate(loops):
     """Triangles of the region the outlines bound; returns (points, index triples)."""
     outers = [loop for loop in loops if area(loop) > 0]
@@ -296,7 +345,8 @@ def triangulate(loops):
             polygon = bridge(polygon, hole)
         base = len(points)
         points.extend(polygon)
-        triangles.extend((base + a, base + b, base + c) for a, b, c in ear_clip(polygon))
+        triangles.extend((base + a, base + b, base + c)
+                         for a, b, c in flip_slivers(polygon, ear_clip(polygon)))
     return points, triangles
 
 
@@ -404,6 +454,27 @@ class MeshBuilder:
                 "indices": self.indices}
 
 
+def cover(shape, front):
+    """What the face hides, in the wall's own space: solid over a box a little inside the slab
+    (its corners are cut), but for the openings, boxed by every outline corner that is not
+    one of those cuts."""
+    w, h = shape.width, shape.height
+    corners = [(-w / 2, 0.0), (w / 2, 0.0), (-w / 2, h), (w / 2, h)]
+    points = [p for loop in shape.drawn for p in loop
+              if min(math.hypot(p[0] - cx, p[1] - cy) for cx, cy in corners) >= GRID]
+    inset = 2 * GRID
+    z = _local((0, 0, front))[2]
+    solid = [round(v, 4) for v in (-w / 2 + inset, inset, w / 2 - inset, h - inset)]
+    if not points:
+        return {"z": z, "solid": solid,
+                "openings": [0.0, 0.0, 0.0, 0.0]}
+    xs = [_local((p[0], p[1], front))[0] for p in points]
+    ys = [p[1] for p in points]
+    return {"z": z, "solid": solid,
+            "openings": [round(min(xs), 4), round(min(ys), 4), round(max(xs), 4),
+                         round(max(ys), 4)]}
+
+
 def slab_mesh(shape, depth):
     """The wall: its face toward the characters with the openings cut out, and the cut."""
     mesh = MeshBuilder()
@@ -411,7 +482,9 @@ def slab_mesh(shape, depth):
     mesh.face(shape.drawn, front, (0, 0, -1))
     mesh.sides(shape.drawn, front, depth / 2, lambda p, q: shape.on_border(p, q, 0.0) and
                max(p[1], q[1]) < GRID)
-    return mesh.asset()
+    asset = mesh.asset()
+    asset["cover"] = cover(shape, front)
+    return asset
 
 
 def rim_mesh(shape, depth, lift):

@@ -162,6 +162,47 @@ TEST_F(ContentTest, EveryWallIsCutThroughAtItsTargets) {
   }
 }
 
+// A wall's cover is what lets the renderer skip what the wall hides: its face must be solid
+// everywhere over the cover's solid box outside its openings' box, and every target must lie
+// within the openings' box.
+TEST_F(ContentTest, EveryWallsCoverIsSolidOutsideItsOpenings) {
+  constexpr float kStep = 0.05f;
+  for (int stage = 1; stage <= 15; ++stage) {
+    const std::string path = "Prefabs/Stages/Stage" + std::to_string(stage);
+    engine::GameObject* made = nullptr;
+    Spawn(path, made);
+    if (HasFatalFailure()) return;
+    engine::GameObject* walls = made->Find("Walls");
+    ASSERT_NE(walls, nullptr) << path;
+    for (size_t i = 0; i < walls->childCount(); ++i) {
+      engine::GameObject& wall = *walls->child(i);
+      const auto& slab = wall.Find("Slab")->GetComponent<engine::MeshRenderer>()->shape;
+      ASSERT_NE(slab, nullptr) << path;
+      const engine::MeshAsset::Cover& cover = slab->cover;
+      ASSERT_TRUE(cover.present) << path << " " << wall.name();
+      EXPECT_FLOAT_EQ(cover.z, slab->high.z) << path << " " << wall.name();
+      int holes = 0;
+      for (float x = cover.solidLow.x; x <= cover.solidHigh.x; x += kStep) {
+        for (float y = cover.solidLow.y; y <= cover.solidHigh.y; y += kStep) {
+          const bool inOpenings = x >= cover.openLow.x && x <= cover.openHigh.x &&
+                                  y >= cover.openLow.y && y <= cover.openHigh.y;
+          if (!inOpenings && !FaceCovers(*slab, {x, y})) ++holes;
+        }
+      }
+      EXPECT_EQ(holes, 0) << path << " " << wall.name();
+      for (size_t k = 0; k < wall.childCount(); ++k) {
+        engine::GameObject& target = *wall.child(k);
+        if (target.name().rfind("Target", 0) != 0) continue;
+        const glm::vec3 at = target.transform().localPosition();
+        EXPECT_TRUE(at.x > cover.openLow.x && at.x < cover.openHigh.x && at.y > cover.openLow.y &&
+                    at.y < cover.openHigh.y)
+            << path << " " << wall.name() << " " << target.name();
+      }
+    }
+    ctx_.scene().DestroyImmediate(made);
+  }
+}
+
 // A mesh file that is no mesh says what is wrong with it.
 TEST(MeshAssetTest, RefusesBrokenMeshesWithTheReason) {
   const struct {
@@ -174,6 +215,12 @@ TEST(MeshAssetTest, RefusesBrokenMeshesWithTheReason) {
       {R"({"positions": [0, 0, 0], "normals": [0, 0, 1, 0, 0, 1], "indices": []})", "differ"},
       {R"({"positions": [0, 0, "x"], "normals": [0, 0, 1], "indices": []})", "finite"},
       {R"({"positions": [0, 0, 0], "normals": [0, 0, 1], "indices": [0, 0]})", "three a tri"},
+      {R"({"positions": [], "normals": [], "indices": [], "cover": []})", "finite \"z\""},
+      {R"({"positions": [], "normals": [], "indices": [], "cover": {"z": 0, "solid": [0, 0, 1]}})",
+       "\"solid\": [low x"},
+      {R"({"positions": [], "normals": [], "indices": [],
+           "cover": {"z": 0, "solid": [0, 0, 1, 1], "openings": [1, 0, 0, 1]}})",
+       "\"openings\": [low x"},
   };
   for (const auto& c : cases) {
     engine::MeshAsset mesh;
@@ -185,10 +232,15 @@ TEST(MeshAssetTest, RefusesBrokenMeshesWithTheReason) {
   std::string error;
   ASSERT_TRUE(engine::MeshAsset::Parse(
       R"({"positions": [0, 0, 0, 1, 0, 0, 0, 2, 0], "normals": [0, 0, 2, 0, 0, 1, 0, 0, 1],
-          "indices": [0, 1, 2]})",
+          "indices": [0, 1, 2],
+          "cover": {"z": 0.5, "solid": [-2, 0, 2, 3], "openings": [-1, 0, 1, 2]}})",
       mesh, error))
       << error;
   EXPECT_EQ(mesh.indices.size(), 3u);
+  EXPECT_TRUE(mesh.cover.present);
+  EXPECT_FLOAT_EQ(mesh.cover.z, 0.5f);
+  EXPECT_EQ(mesh.cover.solidHigh, glm::vec2(2.f, 3.f));
+  EXPECT_EQ(mesh.cover.openLow, glm::vec2(-1.f, 0.f));
   EXPECT_FLOAT_EQ(mesh.vertices[0].normal.z, 1.f);
   EXPECT_FLOAT_EQ(mesh.high.y, 2.f);
 }

@@ -33,6 +33,40 @@ bool ReadTriples(const nlohmann::json& root, const char* key, std::vector<glm::v
   return true;
 }
 
+bool ReadBox(const nlohmann::json& cover, const char* key, glm::vec2& low, glm::vec2& high,
+             std::string& error) {
+  const auto it = cover.find(key);
+  bool fine = it != cover.end() && it->is_array() && it->size() == 4;
+  float v[4] = {0.f, 0.f, 0.f, 0.f};
+  for (size_t i = 0; fine && i < 4; ++i) {
+    fine = (*it)[i].is_number() && std::isfinite((*it)[i].get<double>());
+    if (fine) v[i] = (*it)[i].get<float>();
+  }
+  if (!fine || v[0] > v[2] || v[1] > v[3]) {
+    error = std::string("\"cover\" needs \"") + key + "\": [low x, low y, high x, high y]";
+    return false;
+  }
+  low = {v[0], v[1]};
+  high = {v[2], v[3]};
+  return true;
+}
+
+bool ReadCover(const nlohmann::json& root, MeshAsset::Cover& out, std::string& error) {
+  out = MeshAsset::Cover{};
+  const auto it = root.find("cover");
+  if (it == root.end()) return true;
+  const auto z = it->is_object() ? it->find("z") : it->end();
+  if (z == it->end() || !z->is_number() || !std::isfinite(z->get<double>())) {
+    error = "\"cover\" needs a finite \"z\"";
+    return false;
+  }
+  out.z = z->get<float>();
+  if (!ReadBox(*it, "solid", out.solidLow, out.solidHigh, error)) return false;
+  if (!ReadBox(*it, "openings", out.openLow, out.openHigh, error)) return false;
+  out.present = true;
+  return true;
+}
+
 }  // namespace
 
 bool MeshAsset::Parse(const std::string& text, MeshAsset& out, std::string& error) {
@@ -76,7 +110,7 @@ bool MeshAsset::Parse(const std::string& text, MeshAsset& out, std::string& erro
     }
     out.indices.push_back(static_cast<uint16_t>(n.get<uint64_t>()));
   }
-  return true;
+  return ReadCover(root, out.cover, error);
 }
 
 }  // namespace engine

@@ -26,8 +26,23 @@ struct MeshAsset : public Asset {
   glm::vec3 low{0.f};
   glm::vec3 high{0.f};
 
+  // A flat face at `z` looking toward +Z, solid over the box `solidLow`..`solidHigh` in X and Y
+  // but for the openings, which all lie within `openLow`..`openHigh`. Drawn opaque, it hides
+  // whatever lies behind it outside its openings, so the renderer need not draw there. Read from
+  // an optional "cover": {"z": z, "solid": [x0, y0, x1, y1], "openings": [x0, y0, x1, y1]}.
+  struct Cover {
+    bool present = false;
+    float z = 0.f;
+    glm::vec2 solidLow{0.f};
+    glm::vec2 solidHigh{0.f};
+    glm::vec2 openLow{0.f};
+    glm::vec2 openHigh{0.f};
+  };
+  Cover cover;
+
   // False, with the reason, when the text is no mesh: numbers missing or not finite, an
-  // index past the corners, more corners than a 16-bit index reaches.
+  // index past the corners, more corners than a 16-bit index reaches, a
+  // cover whose boxes are no boxes.
   static bool Parse(const std::string& text, MeshAsset& out, std::string& error);
 };
 

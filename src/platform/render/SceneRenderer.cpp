@@ -230,6 +230,7 @@ glm::vec3 SceneRenderer::LightDirection(const Light* light) {
 void SceneRenderer::Collect(const glm::mat4& view, float focalPixels) {
   if (shapes_.size() > kKeptShapes) shapes_.Prune();
   instances_.clear();
+  bounds_.clear();
   opaque_.clear();
   transparent_.clear();
   blobs_.clear();
@@ -240,6 +241,10 @@ void SceneRenderer::Collect(const glm::mat4& view, float focalPixels) {
     const glm::vec3 half =
         place.shape ? WorldHalfExtents(place.model, (place.shape->high - place.shape->low) * 0.5f)
                     : WorldHalfExtents(place.model, HalfExtents(place.mesh, place.capsuleStraight));
+    const glm::vec3 center =
+        place.shape
+            ? glm::vec3(place.model * glm::vec4((place.shape->low + place.shape->high) * 0.5f, 1.f))
+            : glm::vec3(place.model[3]);
     const float depth = -(view * place.model[3]).z;
     const GpuMesh& mesh =
         place.shape ? shapes_.Get(r->shape) : PrimitiveFor(place, depth, focalPixels);
@@ -252,7 +257,12 @@ void SceneRenderer::Collect(const glm::mat4& view, float focalPixels) {
     instance.lit = r->lit ? 1.f : 0.f;
     const auto index = static_cast<uint32_t>(instances_.size());
     instances_.push_back(instance);
-    (r->color.w < 1.f ? transparent_ : opaque_).push_back({&mesh, depth, index});
+    bounds_.push_back({center, half});
+    const bool opaque = !(r->color.w < 1.f);
+    (opaque ? opaque_ : transparent_).push_back({&mesh, depth, index, {}});
+    if (opaque && place.shape && place.shape->cover.present) {
+      covers_.Add(place.shape->cover, place.model);
+    }
     if (r->castShadow) {
       const glm::vec3 at(place.model[3]);
       const float bottom = at.y - half.y;
@@ -262,8 +272,11 @@ void SceneRenderer::Collect(const glm::mat4& view, float focalPixels) {
       blobs_.push_back({{at.x, at.z, radius, kShadowAlpha * fade}});
     }
   }
+  ClipBehindCovers(opaque_);
+  ClipBehindCovers(transparent_);
   std::stable_sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
-    return std::less<const GpuMesh*>{}(a.mesh, b.mesh);
+    if (a.mesh != b.mesh) return std::less<const GpuMesh*>{}(a.mesh, b.mesh);
+    return a.clip.clipped < b.clip.clipped;
   });
   std::stable_sort(transparent_.begin(), transparent_.end(),
                    [](const Item& a, const Item& b) { return a.depth > b.depth; });
@@ -281,15 +294,43 @@ void SceneRenderer::Collect(const glm::mat4& view, float focalPixels) {
   stats_.shadows = static_cast<int>(blobs_.size());
 }
 
+void SceneRenderer::ClipBehindCovers(std::vector<Item>& items) {
+  if (covers_.empty()) return;
+  size_t kept = 0;
+  for (Item& item : items) {
+    const Bounds& b = bounds_[item.instance];
+    item.clip = covers_.ClipFor(b.center, b.half);
+    if (item.clip.hidden()) {
+      ++stats_.hidden;
+      continue;
+    }
+    stats_.clipped += item.clip.clipped ? 1 : 0;
+    items[kept++] = item;
+  }
+  items.resize(kept);
+}
+
 void SceneRenderer::DrawItems(const std::vector<Item>& items) {
   const GLsizei stride = sizeof(Instance);
   size_t i = 0;
   while (i < items.size()) {
     // A run of one mesh whose instances lie side by side in the buffer draws at once.
+    // Clipped ones draw together within the box round all their boxes.
     size_t end = i + 1;
+    Occluder::Box clip = items[i].clip.box;
     while (end < items.size() && items[end].mesh == items[i].mesh &&
-           items[end].instance == items[end - 1].instance + 1) {
+           items[end].instance == items[end - 1].instance + 1 &&
+           items[end].clip.clipped == items[i].clip.clipped) {
+      clip.low = glm::min(clip.low, items[end].clip.box.low);
+      clip.high = glm::max(clip.high, items[end].clip.box.high);
       ++end;
+    }
+    if (items[i].clip.clipped) {
+      const glm::ivec4 box = covers_.Scissor(clip);
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(box.x, box.y, box.z, box.w);
+    } else {
+      glDisable(GL_SCISSOR_TEST);
     }
     const GpuMesh& mesh = *items[i].mesh;
     mesh.Bind();
@@ -314,6 +355,7 @@ void SceneRenderer::DrawItems(const std::vector<Item>& items) {
     ++stats_.drawCalls;
     i = end;
   }
+  glDisable(GL_SCISSOR_TEST);
 }
 
 void SceneRenderer::DrawBlobs(const glm::mat4& viewProjection) {
@@ -449,7 +491,11 @@ void SceneRenderer::Draw() {
   const glm::vec3 light = LightDirection(FindLight());
 
   const glm::mat4 projection = camera->projectionMatrix();
-  Collect(view, projection[1][1] * 0.5f * static_cast<float>(Engine::current().screenHeight()));
+  const Engine& engine = Engine::current();
+  covers_.Begin(
+      viewProjection, eye,
+      {static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight())});
+  Collect(view, projection[1][1] * 0.5f * static_cast<float>(engine.screenHeight()));
   CollectParticles(camera->transform().right(), camera->transform().up());
   // A scene with nothing in it yet (the first frames) is the sky alone: the first frame needs
   // no shader at all.

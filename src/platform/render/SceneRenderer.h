@@ -11,6 +11,7 @@
 #include "platform/render/GpuMesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PrimitiveMesh.h"
+#include "platform/render/SceneCovers.h"
 #include "platform/render/ShaderProgram.h"
 #include "platform/render/ShapeMeshCache.h"
 
@@ -32,6 +33,9 @@ class SceneRenderer {
     int transparent = 0;
     int shadows = 0;
     int particles = 0;
+    // Things behind a cover: drawn only where they can show, or left out for being hidden.
+    int clipped = 0;
+    int hidden = 0;
   };
 
   SceneRenderer();
@@ -67,6 +71,11 @@ class SceneRenderer {
     const GpuMesh* mesh;
     float depth;
     uint32_t instance;
+    SceneCovers::Clip clip;
+  };
+  struct Bounds {
+    glm::vec3 center;
+    glm::vec3 half;
   };
   struct Blob {
     glm::vec4 placeRadiusAlpha;  // x, z, radius, alpha
@@ -85,6 +94,8 @@ class SceneRenderer {
                            float focalPixels);
   // `focalPixels`: how many pixels one unit at distance one spans on screen.
   void Collect(const glm::mat4& view, float focalPixels);
+  // Drops what the covers hide wholly and clips what they hide in part.
+  void ClipBehindCovers(std::vector<Item>& items);
   void CollectParticles(const glm::vec3& right, const glm::vec3& up);
   bool BuildPrograms(std::string& error);
   void DrawItems(const std::vector<Item>& items);
@@ -122,6 +133,8 @@ class SceneRenderer {
   unsigned int particleIndices_ = 0;
 
   std::vector<Instance> instances_;
+  std::vector<Bounds> bounds_;
+  SceneCovers covers_;
   std::vector<Instance> ordered_;
   std::vector<Item> opaque_;
   std::vector<Item> transparent_;

@@ -8,6 +8,7 @@
 
 #include "TestContext.h"
 #include "XvfbDisplay.h"
+#include "platform/assets/MeshAsset.h"
 #include "platform/objects/Application.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/physics/BoxCollider.h"
@@ -429,6 +430,54 @@ TEST_F(SceneRendererTest, ParticlesAreDrawnAsQuadsFacingTheCamera) {
 // A frame drawn straight into the window's back buffer is the one drawn off screen to the last
 // bit: flat and lit meshes, a shadow, a see-through quad, a particle, a canvas over them. A frame
 // of another size than the window goes off screen, to be scaled.
+// A flat wall three across with a square opening in its middle, its face looking toward +Z.
+std::shared_ptr<MeshAsset> WallWithOpening(bool withCover) {
+  auto mesh = std::make_shared<MeshAsset>();
+  const glm::vec2 outer[4] = {{-1.5f, -1.f}, {1.5f, -1.f}, {1.5f, 1.f}, {-1.5f, 1.f}};
+  for (const glm::vec2 o : outer) mesh->vertices.push_back({{o, 0.f}, {0, 0, 1}});
+  for (const glm::vec2 o : outer) mesh->vertices.push_back({{o * 0.2f, 0.f}, {0, 0, 1}});
+  for (uint16_t k = 0; k < 4; ++k) {
+    const auto next = static_cast<uint16_t>((k + 1) % 4);
+    mesh->indices.insert(mesh->indices.end(),
+                         {k, next, static_cast<uint16_t>(next + 4), k,
+                          static_cast<uint16_t>(next + 4), static_cast<uint16_t>(k + 4)});
+  }
+  mesh->low = {-1.5f, -1.f, 0.f};
+  mesh->high = {1.5f, 1.f, 0.f};
+  mesh->cover = {withCover, 0.f, {-1.5f, -1.f}, {1.5f, 1.f}, {-0.3f, -0.2f}, {0.3f, 0.2f}};
+  return mesh;
+}
+
+// Things behind a wall are drawn only where they can show, and the frame is the very same.
+TEST_F(SceneRendererTest, WhatAWallHidesIsLeftOutAndTheFrameIsTheSame) {
+  Stage();
+  GameObject& wall = ctx_->Create("Wall");
+  wall.transform().set_localPosition({0, 1, 0});
+  // Turned to face the camera, as the game's walls are.
+  wall.transform().set_localEulerAngles({0, 180, 0});
+  auto* look = wall.AddComponent<MeshRenderer>();
+  look->color = {0.8f, 0.1f, 0.2f, 1};
+  look->lit = false;
+  const std::shared_ptr<const MeshAsset> covered = WallWithOpening(true);
+  const std::shared_ptr<const MeshAsset> plain = WallWithOpening(false);
+  Add("hidden", {1.f, 1.5f, 1.5f}, {0, 1, 0, 1}, PrimitiveMesh::Box).size = glm::vec3(0.4f);
+  Add("through", {0, 1, 1.5f}, {0, 0, 1, 1}, PrimitiveMesh::Sphere);
+  Add("beside", {2.f, 1, 1.5f}, {1, 1, 0, 1}, PrimitiveMesh::Box);
+  Add("glass", {0, 1, 2.5f}, {0, 1, 1, 0.5f}, PrimitiveMesh::Quad).size = glm::vec3(4.f);
+
+  look->shape = plain;
+  const Frame all = Draw();
+  EXPECT_EQ(renderer_->stats().scene.hidden, 0);
+  look->shape = covered;
+  const Frame clipped = Draw();
+  EXPECT_EQ(renderer_->stats().scene.hidden, 1);
+  EXPECT_EQ(renderer_->stats().scene.clipped, 3);
+  EXPECT_EQ(clipped.rgba, all.rgba);
+  // The wall itself is drawn, and the ball shows through its opening.
+  EXPECT_TRUE(Near(At(clipped, {1.f, 1.5f, 0}), {0.8f, 0.1f, 0.2f, 1}));
+  EXPECT_GT(At(clipped, {0, 1, 0}).z, 0.5f);
+}
+
 TEST_F(SceneRendererTest, AFrameDrawnIntoTheWindowIsTheOneDrawnOffScreen) {
   renderer_.reset();
   window_.reset();
