@@ -57,6 +57,7 @@ void ReportDraws(benchmark::State& state, GameApp& app) {
   state.counters["particles"] = stats.scene.particles;
   state.counters["clipped"] = stats.scene.clipped;
   state.counters["hidden"] = stats.scene.hidden;
+  state.counters["triangles"] = stats.scene.triangles;
   state.counters["quads"] = stats.canvas.quads;
 }
 

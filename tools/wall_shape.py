@@ -14,6 +14,8 @@ import math
 GRID = 0.025
 # How far a traced outline may stray from the field's zero line when it is thinned.
 DRAWN_TOLERANCE = 0.004
+# How far the far-away copy of a wall's outlines may stray from them.
+COARSE_TOLERANCE = 0.015
 
 
 def segment_distance(px, py, ax, ay, bx, by):
@@ -361,10 +363,14 @@ class WallShape:
         self.openings = openings
         self.margin = margin
         samples = Samples(width, height, openings)
-        self.drawn = [thin(loop, DRAWN_TOLERANCE)
-                      for loop in trace(samples.field(0.0, lambda d: d - margin))]
-        self.rim = [thin(loop, DRAWN_TOLERANCE) for loop in trace(
-            samples.field(0.0, lambda d: min(d - margin, margin + rim - d)))]
+        drawn = trace(samples.field(0.0, lambda d: d - margin))
+        band = trace(samples.field(0.0, lambda d: min(d - margin, margin + rim - d)))
+        self.drawn = [thin(loop, DRAWN_TOLERANCE) for loop in drawn]
+        self.rim = [thin(loop, DRAWN_TOLERANCE) for loop in band]
+        # The same outlines followed less closely, for a wall far enough away that the
+        # difference stays under a pixel.
+        self.drawn_coarse = [thin(loop, COARSE_TOLERANCE) for loop in drawn]
+        self.rim_coarse = [thin(loop, COARSE_TOLERANCE) for loop in band]
 
     def solid(self, x, y):
         """How far (x, y) lies inside the solid part of the wall, ignoring the slab's edges."""
@@ -457,10 +463,10 @@ class MeshBuilder:
 def cover(shape, front):
     """What the face hides, in the wall's own space: solid over a box a little inside the slab
     (its corners are cut), but for the openings, boxed by every outline corner that is not
-    one of those cuts."""
+    one of those cuts, in the near and the far copy alike."""
     w, h = shape.width, shape.height
     corners = [(-w / 2, 0.0), (w / 2, 0.0), (-w / 2, h), (w / 2, h)]
-    points = [p for loop in shape.drawn for p in loop
+    points = [p for loop in shape.drawn + shape.drawn_coarse for p in loop
               if min(math.hypot(p[0] - cx, p[1] - cy) for cx, cy in corners) >= GRID]
     inset = 2 * GRID
     z = _local((0, 0, front))[2]
@@ -475,23 +481,35 @@ def cover(shape, front):
                          round(max(ys), 4)]}
 
 
-def slab_mesh(shape, depth):
-    """The wall: its face toward the characters with the openings cut out, and the cut."""
+def _slab(shape, loops, depth):
     mesh = MeshBuilder()
     front = -depth / 2
-    mesh.face(shape.drawn, front, (0, 0, -1))
-    mesh.sides(shape.drawn, front, depth / 2, lambda p, q: shape.on_border(p, q, 0.0) and
+    mesh.face(loops, front, (0, 0, -1))
+    mesh.sides(loops, front, depth / 2, lambda p, q: shape.on_border(p, q, 0.0) and
                max(p[1], q[1]) < GRID)
-    asset = mesh.asset()
-    asset["cover"] = cover(shape, front)
+    return mesh.asset()
+
+
+def _with_coarse(fine, coarse):
+    fine["coarse"] = dict(coarse, error=COARSE_TOLERANCE)
+    return fine
+
+
+def slab_mesh(shape, depth):
+    """The wall: its face toward the characters with the openings cut out, and the cut."""
+    asset = _with_coarse(_slab(shape, shape.drawn, depth), _slab(shape, shape.drawn_coarse, depth))
+    asset["cover"] = cover(shape, -depth / 2)
     return asset
 
 
 def rim_mesh(shape, depth, lift):
     """The pale band round each opening, a hair in front of the wall's face."""
-    mesh = MeshBuilder()
-    mesh.face(shape.rim, -depth / 2 - lift, (0, 0, -1))
-    return mesh.asset()
+    meshes = []
+    for loops in (shape.rim, shape.rim_coarse):
+        mesh = MeshBuilder()
+        mesh.face(loops, -depth / 2 - lift, (0, 0, -1))
+        meshes.append(mesh.asset())
+    return _with_coarse(*meshes)
 
 
 def solid_grid(shape, cell):

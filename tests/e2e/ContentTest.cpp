@@ -181,15 +181,20 @@ TEST_F(ContentTest, EveryWallsCoverIsSolidOutsideItsOpenings) {
       const engine::MeshAsset::Cover& cover = slab->cover;
       ASSERT_TRUE(cover.present) << path << " " << wall.name();
       EXPECT_FLOAT_EQ(cover.z, slab->high.z) << path << " " << wall.name();
-      int holes = 0;
-      for (float x = cover.solidLow.x; x <= cover.solidHigh.x; x += kStep) {
-        for (float y = cover.solidLow.y; y <= cover.solidHigh.y; y += kStep) {
-          const bool inOpenings = x >= cover.openLow.x && x <= cover.openHigh.x &&
-                                  y >= cover.openLow.y && y <= cover.openHigh.y;
-          if (!inOpenings && !FaceCovers(*slab, {x, y})) ++holes;
+      // The far-away copy is drawn under the same cover.
+      ASSERT_NE(slab->coarse, nullptr) << path << " " << wall.name();
+      EXPECT_LT(slab->coarse->indices.size(), slab->indices.size()) << path << " " << wall.name();
+      for (const engine::MeshAsset* face : {slab.get(), slab->coarse.get()}) {
+        int holes = 0;
+        for (float x = cover.solidLow.x; x <= cover.solidHigh.x; x += kStep) {
+          for (float y = cover.solidLow.y; y <= cover.solidHigh.y; y += kStep) {
+            const bool inOpenings = x >= cover.openLow.x && x <= cover.openHigh.x &&
+                                    y >= cover.openLow.y && y <= cover.openHigh.y;
+            if (!inOpenings && !FaceCovers(*face, {x, y})) ++holes;
+          }
         }
+        EXPECT_EQ(holes, 0) << path << " " << wall.name() << (face == slab.get() ? "" : " far");
       }
-      EXPECT_EQ(holes, 0) << path << " " << wall.name();
       for (size_t k = 0; k < wall.childCount(); ++k) {
         engine::GameObject& target = *wall.child(k);
         if (target.name().rfind("Target", 0) != 0) continue;
@@ -216,6 +221,11 @@ TEST(MeshAssetTest, RefusesBrokenMeshesWithTheReason) {
       {R"({"positions": [0, 0, "x"], "normals": [0, 0, 1], "indices": []})", "finite"},
       {R"({"positions": [0, 0, 0], "normals": [0, 0, 1], "indices": [0, 0]})", "three a tri"},
       {R"({"positions": [], "normals": [], "indices": [], "cover": []})", "finite \"z\""},
+      {R"({"positions": [], "normals": [], "indices": [],
+           "coarse": {"positions": [], "normals": [], "indices": []}})",
+       "its \"error\""},
+      {R"({"positions": [], "normals": [], "indices": [], "coarse": {"error": 0.1}})",
+       "\"coarse\": \"positions\""},
       {R"({"positions": [], "normals": [], "indices": [], "cover": {"z": 0, "solid": [0, 0, 1]}})",
        "\"solid\": [low x"},
       {R"({"positions": [], "normals": [], "indices": [],
@@ -233,7 +243,9 @@ TEST(MeshAssetTest, RefusesBrokenMeshesWithTheReason) {
   ASSERT_TRUE(engine::MeshAsset::Parse(
       R"({"positions": [0, 0, 0, 1, 0, 0, 0, 2, 0], "normals": [0, 0, 2, 0, 0, 1, 0, 0, 1],
           "indices": [0, 1, 2],
-          "cover": {"z": 0.5, "solid": [-2, 0, 2, 3], "openings": [-1, 0, 1, 2]}})",
+          "cover": {"z": 0.5, "solid": [-2, 0, 2, 3], "openings": [-1, 0, 1, 2]},
+          "coarse": {"positions": [0, 0, 0, 1, 0, 0, 0, 1, 0], "normals": [0, 0, 1, 0, 0, 1, 0, 0, 1],
+                     "indices": [0, 1, 2], "error": 0.01}})",
       mesh, error))
       << error;
   EXPECT_EQ(mesh.indices.size(), 3u);
@@ -241,6 +253,9 @@ TEST(MeshAssetTest, RefusesBrokenMeshesWithTheReason) {
   EXPECT_FLOAT_EQ(mesh.cover.z, 0.5f);
   EXPECT_EQ(mesh.cover.solidHigh, glm::vec2(2.f, 3.f));
   EXPECT_EQ(mesh.cover.openLow, glm::vec2(-1.f, 0.f));
+  ASSERT_NE(mesh.coarse, nullptr);
+  EXPECT_FLOAT_EQ(mesh.coarseError, 0.01f);
+  EXPECT_FLOAT_EQ(mesh.coarse->high.y, 1.f);
   EXPECT_FLOAT_EQ(mesh.vertices[0].normal.z, 1.f);
   EXPECT_FLOAT_EQ(mesh.high.y, 2.f);
 }

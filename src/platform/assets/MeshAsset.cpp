@@ -67,11 +67,7 @@ bool ReadCover(const nlohmann::json& root, MeshAsset::Cover& out, std::string& e
   return true;
 }
 
-}  // namespace
-
-bool MeshAsset::Parse(const std::string& text, MeshAsset& out, std::string& error) {
-  nlohmann::json root;
-  if (!ParseJsonText(text, root, error)) return false;
+bool ReadMesh(const nlohmann::json& root, MeshAsset& out, std::string& error) {
   if (!root.is_object()) {
     error = "a mesh is a JSON object";
     return false;
@@ -110,7 +106,37 @@ bool MeshAsset::Parse(const std::string& text, MeshAsset& out, std::string& erro
     }
     out.indices.push_back(static_cast<uint16_t>(n.get<uint64_t>()));
   }
-  return ReadCover(root, out.cover, error);
+  return true;
+}
+
+bool ReadCoarse(const nlohmann::json& root, MeshAsset& out, std::string& error) {
+  const auto it = root.find("coarse");
+  if (it == root.end()) return true;
+  auto coarse = std::make_shared<MeshAsset>();
+  if (!ReadMesh(*it, *coarse, error)) {
+    error = "\"coarse\": " + error;
+    return false;
+  }
+  const auto e = it->find("error");
+  if (e == it->end() || !e->is_number() || !std::isfinite(e->get<double>()) ||
+      e->get<double>() < 0.0) {
+    error = "\"coarse\" needs its \"error\", a number not below zero";
+    return false;
+  }
+  out.coarseError = e->get<float>();
+  out.coarse = std::move(coarse);
+  return true;
+}
+
+}  // namespace
+
+bool MeshAsset::Parse(const std::string& text, MeshAsset& out, std::string& error) {
+  nlohmann::json root;
+  if (!ParseJsonText(text, root, error)) return false;
+  out.coarse.reset();
+  out.coarseError = 0.f;
+  return ReadMesh(root, out, error) && ReadCover(root, out.cover, error) &&
+         ReadCoarse(root, out, error);
 }
 
 }  // namespace engine

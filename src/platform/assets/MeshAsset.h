@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,12 @@ struct MeshAsset : public Asset {
     glm::vec2 openHigh{0.f};
   };
   Cover cover;
+
+  // The same mesh followed less closely, by up to `coarseError` in its own units, for where
+  // the difference stays under a pixel. Read from an optional "coarse": a mesh of its own (no
+  // cover, no coarse copy) with its "error".
+  std::shared_ptr<const MeshAsset> coarse;
+  float coarseError = 0.f;
 
   // False, with the reason, when the text is no mesh: numbers missing or not finite, an
   // index past the corners, more corners than a 16-bit index reaches, a

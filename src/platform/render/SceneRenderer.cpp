@@ -27,6 +27,8 @@ constexpr int kBlobAttribute = 2;
 constexpr size_t kMaxParticleQuads = 10000;
 // Capsules of different proportions get their own meshes, this fine apart.
 constexpr float kCapsuleStep = 0.05f;
+// A mesh's coarse copy is drawn where it strays from the mesh by no more than this on screen.
+constexpr float kCoarsePixels = 1.f;
 // Mesh assets uploaded before those no longer in use are let go (a stage has a few dozen).
 constexpr size_t kKeptShapes = 48;
 
@@ -197,6 +199,22 @@ const GpuMesh& SceneRenderer::PrimitiveFor(const MeshRenderer::Placement& place,
   return Mesh(place.mesh, place.capsuleStraight, detail, endsOnly);
 }
 
+const std::shared_ptr<const MeshAsset>& SceneRenderer::ShapeFor(
+    const std::shared_ptr<const MeshAsset>& shape, const glm::mat4& model, float nearestDepth,
+    float focalPixels) {
+  if (!shape->coarse || !(nearestDepth > 0.f)) return shape;
+  const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                glm::length(glm::vec3(model[2]))});
+  const bool within = shape->coarseError * scale * focalPixels <= kCoarsePixels * nearestDepth;
+  return within ? shape->coarse : shape;
+}
+
+float SceneRenderer::NearestDepth(const glm::mat4& view, const glm::vec3& center,
+                                  const glm::vec3& half) {
+  const glm::vec3 ahead(-view[0][2], -view[1][2], -view[2][2]);
+  return glm::dot(ahead, center) - view[3][2] - glm::dot(glm::abs(ahead), half);
+}
+
 // Round meshes turn around their Y axis and are one across in X and Z.
 MeshDetail SceneRenderer::Detail(PrimitiveMesh kind, const glm::mat4& model, float depth,
                                  float focalPixels) {
@@ -246,8 +264,10 @@ void SceneRenderer::Collect(const glm::mat4& view, float focalPixels) {
             ? glm::vec3(place.model * glm::vec4((place.shape->low + place.shape->high) * 0.5f, 1.f))
             : glm::vec3(place.model[3]);
     const float depth = -(view * place.model[3]).z;
-    const GpuMesh& mesh =
-        place.shape ? shapes_.Get(r->shape) : PrimitiveFor(place, depth, focalPixels);
+    const GpuMesh& mesh = place.shape
+                              ? shapes_.Get(ShapeFor(r->shape, place.model,
+                                                     NearestDepth(view, center, half), focalPixels))
+                              : PrimitiveFor(place, depth, focalPixels);
     if (mesh.empty()) continue;
     Instance instance;
     instance.model = place.model;
@@ -353,6 +373,7 @@ void SceneRenderer::DrawItems(const std::vector<Item>& items) {
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount(), GL_UNSIGNED_SHORT, nullptr,
                             static_cast<GLsizei>(end - i));
     ++stats_.drawCalls;
+    stats_.triangles += mesh.indexCount() / 3 * static_cast<int>(end - i);
     i = end;
   }
   glDisable(GL_SCISSOR_TEST);

@@ -36,6 +36,8 @@ class SceneRenderer {
     // Things behind a cover: drawn only where they can show, or left out for being hidden.
     int clipped = 0;
     int hidden = 0;
+    // Of the meshes, not the shadows, particles or sky.
+    int triangles = 0;
   };
 
   SceneRenderer();
@@ -90,6 +92,12 @@ class SceneRenderer {
   const GpuMesh& Mesh(PrimitiveMesh kind, float capsuleStraight, MeshDetail detail,
                       bool endsOnly = false);
   const GpuMesh& PrimitiveFor(const MeshRenderer::Placement& place, float depth, float focalPixels);
+  // A mesh asset, or its coarse copy where that strays from it by under a pixel.
+  static const std::shared_ptr<const MeshAsset>& ShapeFor(
+      const std::shared_ptr<const MeshAsset>& shape, const glm::mat4& model, float nearestDepth,
+      float focalPixels);
+  // How far ahead of the eye the nearest corner of a box in the world lies.
+  static float NearestDepth(const glm::mat4& view, const glm::vec3& center, const glm::vec3& half);
   static MeshDetail Detail(PrimitiveMesh kind, const glm::mat4& model, float depth,
                            float focalPixels);
   // `focalPixels`: how many pixels one unit at distance one spans on screen.

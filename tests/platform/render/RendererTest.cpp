@@ -478,6 +478,43 @@ TEST_F(SceneRendererTest, WhatAWallHidesIsLeftOutAndTheFrameIsTheSame) {
   EXPECT_GT(At(clipped, {0, 1, 0}).z, 0.5f);
 }
 
+// A mesh with a coarse copy is drawn coarse only where the copy strays from it by under a pixel.
+TEST_F(SceneRendererTest, AFarMeshIsDrawnFromItsCoarseCopy) {
+  Stage();
+  auto fine = WallWithOpening(false);
+  auto coarse = std::make_shared<MeshAsset>();
+  coarse->vertices = {{{-1.5f, -1.f, 0.f}, {0, 0, 1}},
+                      {{1.5f, -1.f, 0.f}, {0, 0, 1}},
+                      {{1.5f, 1.f, 0.f}, {0, 0, 1}},
+                      {{-1.5f, 1.f, 0.f}, {0, 0, 1}}};
+  coarse->indices = {0, 1, 2, 0, 2, 3};
+  coarse->low = fine->low;
+  coarse->high = fine->high;
+  fine->coarse = coarse;
+  // A tenth of a unit: within a pixel of this 160-pixel screen from about 14 units away (the
+  // camera stands 4 before the origin).
+  fine->coarseError = 0.1f;
+  GameObject& wall = ctx_->Create("Wall");
+  wall.transform().set_localEulerAngles({0, 180, 0});
+  auto* look = wall.AddComponent<MeshRenderer>();
+  look->shape = fine;
+  const int floor = [&] {
+    look->set_enabled(false);
+    Draw();
+    look->set_enabled(true);
+    return renderer_->stats().scene.triangles;
+  }();
+  const struct {
+    float z;
+    int triangles;
+  } cases[] = {{1.f, 8}, {8.f, 8}, {12.f, 2}, {20.f, 2}, {60.f, 2}};
+  for (const auto& c : cases) {
+    wall.transform().set_localPosition({0, 1, c.z});
+    Draw();
+    EXPECT_EQ(renderer_->stats().scene.triangles - floor, c.triangles) << "at " << c.z;
+  }
+}
+
 TEST_F(SceneRendererTest, AFrameDrawnIntoTheWindowIsTheOneDrawnOffScreen) {
   renderer_.reset();
   window_.reset();
