@@ -324,6 +324,23 @@ void Scene::Clear(bool keepSurvivors) {
   }
 }
 
+bool Scene::Recycle(GameObject& object) {
+  if (object.activeInHierarchy_ || object.destroyQueued_) return false;
+  for (Component* c : object.GetComponentsInChildren<Component>(true)) Relist(*c);
+  return true;
+}
+
+void Scene::Relist(Component& c) {
+  c.started_ = false;
+  if (c.sceneIndex_ == Component::kNotListed) return;
+  components_[c.sceneIndex_] = nullptr;
+  holes_ = true;
+  c.sceneIndex_ = components_.size();
+  components_.push_back(&c);
+  hooks_.Remove(c);
+  hooks_.Add(c);
+}
+
 GameObject* Scene::FindByPath(std::string_view path) const {
   size_t slash = path.find('/');
   std::string_view first = path.substr(0, slash);

@@ -38,6 +38,11 @@ class Scene {
   void DestroyImmediate(GameObject* object);
   // Destroys every top-level object that does not survive scene changes.
   void Clear(bool keepSurvivors = true);
+  // Gives an inactive object's tree, kept for reuse, the place in the frame a newly built one
+  // would take: its components are walked after every other and get Start again before their
+  // next Update. Awake stays once in a component's life. False, changing nothing, when the
+  // object is active or going.
+  bool Recycle(GameObject& object);
 
   // Whole-scene lookups list components of active objects; transforms are not listed.
   template <class T>
@@ -93,6 +98,7 @@ class Scene {
   void DestroyNow(Component& component);
   void Unregister(GameObject& object);
   void Unregister(Component& component);
+  void Relist(Component& component);
   std::unique_ptr<GameObject> Unlink(GameObject& object);
 
   ObjectTable& table_;

@@ -193,11 +193,11 @@ MeshData BuildCapsule(float straight, MeshDetail detail) {
   return mesh;
 }
 
-MeshData BuildCylinderEnds(MeshDetail detail) {
+MeshData BuildCylinderEnds(MeshDetail detail, int side) {
   const Tessellation t = TessellationOf(detail);
   MeshData mesh;
-  AddDisc(mesh, 0.5f, 1.f, 1.f, t.segments);
-  AddDisc(mesh, 0.5f, -1.f, -1.f, t.segments);
+  if (side >= 0) AddDisc(mesh, 0.5f, 1.f, 1.f, t.segments);
+  if (side <= 0) AddDisc(mesh, 0.5f, -1.f, -1.f, t.segments);
   return mesh;
 }
 

@@ -48,8 +48,9 @@ MeshDetail DetailForRadius(float pixels);
 
 MeshData BuildPrimitiveMesh(PrimitiveMesh kind, MeshDetail detail = MeshDetail::Fine);
 // The standard cylinder's two end discs without the band between them, for a cylinder too
-// thin for its band to cover a pixel.
-MeshData BuildCylinderEnds(MeshDetail detail = MeshDetail::Fine);
+// thin for its band to cover a pixel; with `side` +1 or -1, only the end facing that way
+// along Y (the one an eye on that side sees: the other faces away from it).
+MeshData BuildCylinderEnds(MeshDetail detail = MeshDetail::Fine, int side = 0);
 // A capsule of diameter 1 along Y whose straight middle is `straight` long, so it is
 // 1 + straight tall; the standard capsule has a straight middle of 1.
 MeshData BuildCapsule(float straight, MeshDetail detail = MeshDetail::Fine);

@@ -168,10 +168,9 @@ void SceneRenderer::Init(GlslDialect dialect) {
 }
 
 const GpuMesh& SceneRenderer::Mesh(PrimitiveMesh kind, float capsuleStraight, MeshDetail detail,
-                                   bool endsOnly) {
-  endsOnly = endsOnly && kind == PrimitiveMesh::Cylinder;
-  int key =
-      static_cast<int>(kind) << 16 | static_cast<int>(detail) << 24 | (endsOnly ? 1 << 28 : 0);
+                                   int endFacing) {
+  if (kind != PrimitiveMesh::Cylinder) endFacing = 0;
+  int key = static_cast<int>(kind) << 16 | static_cast<int>(detail) << 24 | (endFacing + 1) << 28;
   if (kind == PrimitiveMesh::Capsule) {
     const int steps =
         static_cast<int>(std::lround(std::clamp(capsuleStraight, 0.f, 100.f) / kCapsuleStep));
@@ -182,7 +181,7 @@ const GpuMesh& SceneRenderer::Mesh(PrimitiveMesh kind, float capsuleStraight, Me
   if (!slot) {
     slot = std::make_unique<GpuMesh>();
     const MeshData data = kind == PrimitiveMesh::Capsule ? BuildCapsule(capsuleStraight, detail)
-                          : endsOnly                     ? BuildCylinderEnds(detail)
+                          : endFacing != 0               ? BuildCylinderEnds(detail, endFacing)
                                                          : BuildPrimitiveMesh(kind, detail);
     slot->Upload(data, kInstanceAttribute, kInstanceAttributes);
   }
@@ -190,13 +189,17 @@ const GpuMesh& SceneRenderer::Mesh(PrimitiveMesh kind, float capsuleStraight, Me
 }
 
 const GpuMesh& SceneRenderer::PrimitiveFor(const MeshRenderer::Placement& place, float depth,
-                                           float focalPixels) {
+                                           float focalPixels, const glm::vec3& eye) {
   const MeshDetail detail = Detail(place.mesh, place.model, depth, focalPixels);
   // A cylinder's band is two long along its Y axis; thinner on screen than half a pixel
-  // (a flat disc), it would only cost.
-  const bool endsOnly = place.mesh == PrimitiveMesh::Cylinder && depth > 0.f &&
-                        2.f * glm::length(glm::vec3(place.model[1])) * focalPixels < 0.5f * depth;
-  return Mesh(place.mesh, place.capsuleStraight, detail, endsOnly);
+  // (a flat disc), it would only cost. Of its two ends, the one facing away is never drawn.
+  const glm::vec3 axis(place.model[1]);
+  int endFacing = 0;
+  if (place.mesh == PrimitiveMesh::Cylinder && depth > 0.f &&
+      2.f * glm::length(axis) * focalPixels < 0.5f * depth) {
+    endFacing = glm::dot(axis, eye - glm::vec3(place.model[3])) >= 0.f ? 1 : -1;
+  }
+  return Mesh(place.mesh, place.capsuleStraight, detail, endFacing);
 }
 
 const std::shared_ptr<const MeshAsset>& SceneRenderer::ShapeFor(
@@ -245,7 +248,7 @@ glm::vec3 SceneRenderer::LightDirection(const Light* light) {
   return glm::normalize(glm::vec3(-0.4f, 0.8f, -0.45f));
 }
 
-void SceneRenderer::Collect(const glm::mat4& view, float focalPixels) {
+void SceneRenderer::Collect(const glm::mat4& view, float focalPixels, const glm::vec3& eye) {
   if (shapes_.size() > kKeptShapes) shapes_.Prune();
   instances_.clear();
   bounds_.clear();
@@ -267,7 +270,7 @@ void SceneRenderer::Collect(const glm::mat4& view, float focalPixels) {
     const GpuMesh& mesh = place.shape
                               ? shapes_.Get(ShapeFor(r->shape, place.model,
                                                      NearestDepth(view, center, half), focalPixels))
-                              : PrimitiveFor(place, depth, focalPixels);
+                              : PrimitiveFor(place, depth, focalPixels, eye);
     if (mesh.empty()) continue;
     Instance instance;
     instance.model = place.model;
@@ -516,7 +519,7 @@ void SceneRenderer::Draw() {
   covers_.Begin(
       viewProjection, eye,
       {static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight())});
-  Collect(view, projection[1][1] * 0.5f * static_cast<float>(engine.screenHeight()));
+  Collect(view, projection[1][1] * 0.5f * static_cast<float>(engine.screenHeight()), eye);
   CollectParticles(camera->transform().right(), camera->transform().up());
   // A scene with nothing in it yet (the first frames) is the sky alone: the first frame needs
   // no shader at all.

@@ -91,8 +91,9 @@ class SceneRenderer {
   };
 
   const GpuMesh& Mesh(PrimitiveMesh kind, float capsuleStraight, MeshDetail detail,
-                      bool endsOnly = false);
-  const GpuMesh& PrimitiveFor(const MeshRenderer::Placement& place, float depth, float focalPixels);
+                      int endFacing = 0);
+  const GpuMesh& PrimitiveFor(const MeshRenderer::Placement& place, float depth, float focalPixels,
+                              const glm::vec3& eye);
   // A mesh asset, or its coarse copy where that strays from it by under a pixel.
   static const std::shared_ptr<const MeshAsset>& ShapeFor(
       const std::shared_ptr<const MeshAsset>& shape, const glm::mat4& model, float nearestDepth,
@@ -102,7 +103,7 @@ class SceneRenderer {
   static MeshDetail Detail(PrimitiveMesh kind, const glm::mat4& model, float depth,
                            float focalPixels);
   // `focalPixels`: how many pixels one unit at distance one spans on screen.
-  void Collect(const glm::mat4& view, float focalPixels);
+  void Collect(const glm::mat4& view, float focalPixels, const glm::vec3& eye);
   // Drops what the covers hide wholly and clips what they hide in part.
   void ClipBehindCovers(std::vector<Item>& items);
   void CollectParticles(const glm::vec3& right, const glm::vec3& up);

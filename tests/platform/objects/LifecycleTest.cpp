@@ -226,6 +226,41 @@ TEST(Lookup, ComponentsInChildrenAreDepthFirstAndSkipInactiveUnlessAsked) {
   EXPECT_EQ(a1.path(), "root/a/a1");
 }
 
+TEST(Lifecycle, RecycledObjectIsWalkedLastAndStartsAgain) {
+  Journal journal;  // outlives the engine, whose teardown still writes to it
+  TestContext ctx;
+  GameObject& kept = ctx.Create("kept");
+  AddRecorder(kept, journal);
+  GameObject& later = ctx.Create("later");
+  AddRecorder(later, journal);
+  ctx.engine().Step(0.001);
+  kept.SetActive(false);
+  ASSERT_TRUE(ctx.scene().Recycle(kept));
+  kept.SetActive(true);
+  journal.clear();
+  ctx.engine().Step(0.001);  // too short for a physics step
+  EXPECT_EQ(journal, (Journal{"kept.Start", "later.Update", "kept.Update", "later.LateUpdate",
+                              "kept.LateUpdate"}));
+  EXPECT_EQ(FindObjectsOfType<Recorder>().back(), kept.GetComponent<Recorder>());
+}
+
+TEST(Lifecycle, RecycleRefusesAnActiveOrGoingObject) {
+  Journal journal;  // outlives the engine, whose teardown still writes to it
+  TestContext ctx;
+  GameObject& active = ctx.Create("active");
+  AddRecorder(active, journal);
+  GameObject& going = ctx.Create("going");
+  AddRecorder(going, journal);
+  ctx.engine().Step(0.001);
+  going.SetActive(false);
+  Destroy(&going);
+  EXPECT_FALSE(ctx.scene().Recycle(active));
+  EXPECT_FALSE(ctx.scene().Recycle(going));
+  journal.clear();
+  ctx.engine().Step(0.001);
+  EXPECT_EQ(journal, (Journal{"active.Update", "active.LateUpdate", "going.OnDestroy"}));
+}
+
 TEST(Lookup, ClearKeepsOnlyObjectsMarkedToSurvive) {
   TestContext ctx;
   GameObject& keep = ctx.Create("keep");

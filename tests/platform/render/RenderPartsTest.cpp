@@ -177,6 +177,17 @@ TEST(PrimitiveMesh, ACylinderWithoutItsBandIsItsTwoEndsFacingAway) {
   EXPECT_EQ(up, SidesAround(MeshDetail::Medium));
   EXPECT_EQ(down, SidesAround(MeshDetail::Medium));
   EXPECT_EQ(ends.indices.size() + 6u * SidesAround(MeshDetail::Medium), whole.indices.size());
+  // One end alone: the one facing the side asked for.
+  for (const int side : {1, -1}) {
+    const MeshData one = BuildCylinderEnds(MeshDetail::Medium, side);
+    EXPECT_EQ(one.indices.size(), ends.indices.size() / 2);
+    for (size_t i = 0; i < one.indices.size(); i += 3) {
+      const glm::vec3 a = one.vertices[one.indices[i]].position;
+      const glm::vec3 face = glm::cross(one.vertices[one.indices[i + 1]].position - a,
+                                        one.vertices[one.indices[i + 2]].position - a);
+      EXPECT_GT(face.y * static_cast<float>(side), 0.f) << side;
+    }
+  }
 }
 
 // ----------------------------------------------------------------------------- mesh renderer
