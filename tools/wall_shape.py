@@ -469,16 +469,13 @@ def cover(shape, front):
     points = [p for loop in shape.drawn + shape.drawn_coarse for p in loop
               if min(math.hypot(p[0] - cx, p[1] - cy) for cx, cy in corners) >= GRID]
     inset = 2 * GRID
-    z = _local((0, 0, front))[2]
     solid = [round(v, 4) for v in (-w / 2 + inset, inset, w / 2 - inset, h - inset)]
-    if not points:
-        return {"z": z, "solid": solid,
-                "openings": [0.0, 0.0, 0.0, 0.0]}
-    xs = [_local((p[0], p[1], front))[0] for p in points]
-    ys = [p[1] for p in points]
-    return {"z": z, "solid": solid,
-            "openings": [round(min(xs), 4), round(min(ys), 4), round(max(xs), 4),
-                         round(max(ys), 4)]}
+    openings = [0.0, 0.0, 0.0, 0.0]
+    if points:
+        xs = [_local((p[0], p[1], front))[0] for p in points]
+        ys = [p[1] for p in points]
+        openings = [round(v, 4) for v in (min(xs), min(ys), max(xs), max(ys))]
+    return {"z": _local((0, 0, front))[2], "solid": solid, "openings": openings}
 
 
 def _slab(shape, loops, depth):

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,26 @@ class ContentTest : public ::testing::Test {
     ASSERT_TRUE(tpl) << error;
     made = engine::Instantiate(*tpl);
     ASSERT_NE(made, nullptr) << path;
+  }
+  // Every wall of every stage with its slab's mesh, each stage made in turn and destroyed after.
+  void ForEachWall(const std::function<void(const std::string& path, engine::GameObject& wall,
+                                            const engine::MeshAsset& slab)>& check) {
+    for (int stage = 1; stage <= 15; ++stage) {
+      const std::string path = "Prefabs/Stages/Stage" + std::to_string(stage);
+      engine::GameObject* made = nullptr;
+      Spawn(path, made);
+      if (HasFatalFailure()) return;
+      engine::GameObject* walls = made->Find("Walls");
+      ASSERT_NE(walls, nullptr) << path;
+      for (size_t i = 0; i < walls->childCount(); ++i) {
+        engine::GameObject& wall = *walls->child(i);
+        const auto& slab = wall.Find("Slab")->GetComponent<engine::MeshRenderer>()->shape;
+        ASSERT_NE(slab, nullptr) << path;
+        check(path, wall, *slab);
+        if (HasFatalFailure()) return;
+      }
+      ctx_.scene().DestroyImmediate(made);
+    }
   }
   // Stage 12 (two figures) made, assembled and run for a few frames, so that its pairs exist.
   void AssembleTwoFigureStage(engine::GameObject*& made, LevelController*& level,
@@ -133,33 +154,21 @@ bool FaceCovers(const engine::MeshAsset& mesh, glm::vec2 p) {
 // The slab has real openings: where a target sits the face is cut away, while the wall's top
 // corners are covered; the solid boxes never stand where a target is.
 TEST_F(ContentTest, EveryWallIsCutThroughAtItsTargets) {
-  for (int stage = 1; stage <= 15; ++stage) {
-    const std::string path = "Prefabs/Stages/Stage" + std::to_string(stage);
-    engine::GameObject* made = nullptr;
-    Spawn(path, made);
-    if (HasFatalFailure()) return;
-    engine::GameObject* walls = made->Find("Walls");
-    ASSERT_NE(walls, nullptr) << path;
-    for (size_t i = 0; i < walls->childCount(); ++i) {
-      engine::GameObject& wall = *walls->child(i);
-      const auto& slab = wall.Find("Slab")->GetComponent<engine::MeshRenderer>()->shape;
-      ASSERT_NE(slab, nullptr) << path;
-      const glm::vec3 high = slab->high;
-      EXPECT_TRUE(FaceCovers(*slab, {high.x - 0.05f, high.y - 0.05f})) << path << wall.name();
-      EXPECT_TRUE(FaceCovers(*slab, {-high.x + 0.05f, high.y - 0.05f})) << path << wall.name();
-      int targets = 0;
-      for (size_t k = 0; k < wall.childCount(); ++k) {
-        engine::GameObject& target = *wall.child(k);
-        if (target.name().rfind("Target", 0) != 0) continue;
-        ++targets;
-        const glm::vec3 at = target.transform().localPosition();
-        EXPECT_FALSE(FaceCovers(*slab, {at.x, at.y}))
-            << path << " " << wall.name() << " " << target.name();
-      }
-      EXPECT_GE(targets, 5) << path << " " << wall.name();
+  ForEachWall([](const std::string& path, engine::GameObject& wall, const engine::MeshAsset& slab) {
+    const glm::vec3 high = slab.high;
+    EXPECT_TRUE(FaceCovers(slab, {high.x - 0.05f, high.y - 0.05f})) << path << wall.name();
+    EXPECT_TRUE(FaceCovers(slab, {-high.x + 0.05f, high.y - 0.05f})) << path << wall.name();
+    int targets = 0;
+    for (size_t k = 0; k < wall.childCount(); ++k) {
+      engine::GameObject& target = *wall.child(k);
+      if (target.name().rfind("Target", 0) != 0) continue;
+      ++targets;
+      const glm::vec3 at = target.transform().localPosition();
+      EXPECT_FALSE(FaceCovers(slab, {at.x, at.y}))
+          << path << " " << wall.name() << " " << target.name();
     }
-    ctx_.scene().DestroyImmediate(made);
-  }
+    EXPECT_GE(targets, 5) << path << " " << wall.name();
+  });
 }
 
 // A wall's cover is what lets the renderer skip what the wall hides: its face must be solid
@@ -167,45 +176,35 @@ TEST_F(ContentTest, EveryWallIsCutThroughAtItsTargets) {
 // within the openings' box.
 TEST_F(ContentTest, EveryWallsCoverIsSolidOutsideItsOpenings) {
   constexpr float kStep = 0.05f;
-  for (int stage = 1; stage <= 15; ++stage) {
-    const std::string path = "Prefabs/Stages/Stage" + std::to_string(stage);
-    engine::GameObject* made = nullptr;
-    Spawn(path, made);
-    if (HasFatalFailure()) return;
-    engine::GameObject* walls = made->Find("Walls");
-    ASSERT_NE(walls, nullptr) << path;
-    for (size_t i = 0; i < walls->childCount(); ++i) {
-      engine::GameObject& wall = *walls->child(i);
-      const auto& slab = wall.Find("Slab")->GetComponent<engine::MeshRenderer>()->shape;
-      ASSERT_NE(slab, nullptr) << path;
-      const engine::MeshAsset::Cover& cover = slab->cover;
-      ASSERT_TRUE(cover.present) << path << " " << wall.name();
-      EXPECT_FLOAT_EQ(cover.z, slab->high.z) << path << " " << wall.name();
-      // The far-away copy is drawn under the same cover.
-      ASSERT_NE(slab->coarse, nullptr) << path << " " << wall.name();
-      EXPECT_LT(slab->coarse->indices.size(), slab->indices.size()) << path << " " << wall.name();
-      for (const engine::MeshAsset* face : {slab.get(), slab->coarse.get()}) {
-        int holes = 0;
-        for (float x = cover.solidLow.x; x <= cover.solidHigh.x; x += kStep) {
-          for (float y = cover.solidLow.y; y <= cover.solidHigh.y; y += kStep) {
-            const bool inOpenings = x >= cover.openLow.x && x <= cover.openHigh.x &&
-                                    y >= cover.openLow.y && y <= cover.openHigh.y;
-            if (!inOpenings && !FaceCovers(*face, {x, y})) ++holes;
-          }
+  ForEachWall([](const std::string& path, engine::GameObject& wall, const engine::MeshAsset& slab) {
+    const engine::MeshAsset::Cover& cover = slab.cover;
+    ASSERT_TRUE(cover.present) << path << " " << wall.name();
+    EXPECT_FLOAT_EQ(cover.z, slab.high.z) << path << " " << wall.name();
+    // The far-away copy is drawn under the same cover.
+    ASSERT_NE(slab.coarse, nullptr) << path << " " << wall.name();
+    EXPECT_LT(slab.coarse->indices.size(), slab.indices.size()) << path << " " << wall.name();
+    auto inOpenings = [&cover](float x, float y) {
+      return x >= cover.openLow.x && x <= cover.openHigh.x && y >= cover.openLow.y &&
+             y <= cover.openHigh.y;
+    };
+    for (const engine::MeshAsset* face : {&slab, slab.coarse.get()}) {
+      int holes = 0;
+      for (float x = cover.solidLow.x; x <= cover.solidHigh.x; x += kStep) {
+        for (float y = cover.solidLow.y; y <= cover.solidHigh.y; y += kStep) {
+          if (!inOpenings(x, y) && !FaceCovers(*face, {x, y})) ++holes;
         }
-        EXPECT_EQ(holes, 0) << path << " " << wall.name() << (face == slab.get() ? "" : " far");
       }
-      for (size_t k = 0; k < wall.childCount(); ++k) {
-        engine::GameObject& target = *wall.child(k);
-        if (target.name().rfind("Target", 0) != 0) continue;
-        const glm::vec3 at = target.transform().localPosition();
-        EXPECT_TRUE(at.x > cover.openLow.x && at.x < cover.openHigh.x && at.y > cover.openLow.y &&
-                    at.y < cover.openHigh.y)
-            << path << " " << wall.name() << " " << target.name();
-      }
+      EXPECT_EQ(holes, 0) << path << " " << wall.name() << (face == &slab ? "" : " far");
     }
-    ctx_.scene().DestroyImmediate(made);
-  }
+    for (size_t k = 0; k < wall.childCount(); ++k) {
+      engine::GameObject& target = *wall.child(k);
+      if (target.name().rfind("Target", 0) != 0) continue;
+      const glm::vec3 at = target.transform().localPosition();
+      EXPECT_TRUE(at.x > cover.openLow.x && at.x < cover.openHigh.x && at.y > cover.openLow.y &&
+                  at.y < cover.openHigh.y)
+          << path << " " << wall.name() << " " << target.name();
+    }
+  });
 }
 
 // A mesh file that is no mesh says what is wrong with it.

@@ -33,14 +33,11 @@ class Occluder {
   // the parts of `box` outside the face's solid part.
   Box Visible(const Box& box) const;
 
-  // On screen: a box wholly within the face, and the box round its openings.
-  const Box& solid() const { return solid_; }
-  const Box& openings() const { return openings_; }
-
  private:
   // The face's plane in the world, positive on the eye's side.
   glm::vec3 normal_{0.f};
   float offset_ = 0.f;
+  // On screen: a box wholly within the face, and the box round its openings.
   Box solid_;
   Box openings_;
 };
