@@ -15,6 +15,7 @@ import os
 import shlex
 import subprocess
 import sys
+import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
@@ -59,15 +60,17 @@ def check(entry, build, prefix, cache):
     key = key_of(entry, prefix)
     stamp = cache / key
     if stamp.exists():
-        return source, True, ""
+        return source, True, "", 0.0
+    start = time.monotonic()
     result = subprocess.run(["clang-tidy", "-p", str(build), "--quiet", *EXTRA_ARGS, source],
                             cwd=entry["directory"], capture_output=True, text=True)
+    seconds = time.monotonic() - start
     findings = [line for line in result.stdout.splitlines()
                 if (": warning:" in line or ": error:" in line)]
     clean = result.returncode == 0 and not findings
     if clean:
         stamp.touch()
-    return source, clean, result.stdout
+    return source, clean, result.stdout, seconds
 
 
 def main():
@@ -86,17 +89,21 @@ def main():
     prefix = version + (ROOT / ".clang-tidy").read_bytes()
     cache = cache_dir()
     failed = []
+    times = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.j) as pool:
         jobs = [pool.submit(check, e, build, prefix, cache) for e in entries]
         for job in concurrent.futures.as_completed(jobs):
-            source, clean, output = job.result()
+            source, clean, output, seconds = job.result()
+            times.append((seconds, source))
             if not clean:
                 failed.append(source)
                 print(output, end="")
     if failed:
         print(f"tidy: findings in {len(failed)} of {len(entries)} sources", file=sys.stderr)
         sys.exit(1)
-    print(f"tidy: {len(entries)} sources clean")
+    times.sort(reverse=True)
+    slowest = ", ".join(f"{Path(s).name} {t:.0f} s" for t, s in times[:5])
+    print(f"tidy: {len(entries)} sources clean; slowest: {slowest}")
 
 
 if __name__ == "__main__":
