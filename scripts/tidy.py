@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Runs clang-tidy over the game's sources and fails on any finding.
 
-A source whose preprocessed text, compile flags, tidy configuration and tidy version are all
+A source whose text and headers, compile flags, tidy configuration and tidy version are all
 unchanged since a clean run is skipped: the result is remembered under the user's cache folder,
-so a rerun costs a preprocessing pass instead of a full analysis (about 8 s a file).
+so a rerun costs reading the files instead of a full analysis (about 5 s a file). The headers
+are the ones Ninja recorded when it compiled the source; a source not compiled yet is
+preprocessed instead.
 
 usage: scripts/tidy.py BUILD_DIR [-j N]
 """
@@ -46,18 +48,61 @@ def preprocess_command(entry):
     return out + ["-E", "-P", "-o", "-"]
 
 
-def key_of(entry, prefix):
-    text = subprocess.run(preprocess_command(entry), cwd=entry["directory"],
-                          capture_output=True, check=True).stdout
+def output_of(entry):
+    args = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
+    return args[args.index("-o") + 1] if "-o" in args else None
+
+
+def recorded_headers(build):
+    """What Ninja recorded each object to depend on, by object: the source and its headers."""
+    result = subprocess.run(["ninja", "-C", str(build), "-t", "deps"], capture_output=True,
+                            text=True)
+    deps, current = {}, None
+    for line in result.stdout.splitlines():
+        if not line.strip():
+            current = None
+        elif not line.startswith(" "):
+            target, _, state = line.partition(": ")
+            current = [] if state.endswith("(VALID)") else None
+            if current is not None:
+                deps[target] = current
+        elif current is not None:
+            current.append(line.strip())
+    return deps
+
+
+class FileDigests:
+    def __init__(self, build):
+        self.build = build
+        self.known = {}
+
+    def of(self, path):
+        if path not in self.known:
+            self.known[path] = hashlib.sha256((self.build / path).read_bytes()).digest()
+        return self.known[path]
+
+
+def key_of(entry, prefix, deps, digests):
     digest = hashlib.sha256(prefix)
     digest.update(entry.get("command", " ".join(entry.get("arguments", []))).encode())
+    files = deps.get(output_of(entry))
+    if files is not None:
+        try:
+            for path in files:
+                digest.update(path.encode() + b"\0" + digests.of(path))
+            return digest.hexdigest()
+        except OSError:
+            digest = hashlib.sha256(prefix)
+            digest.update(entry.get("command", " ".join(entry.get("arguments", []))).encode())
+    text = subprocess.run(preprocess_command(entry), cwd=entry["directory"],
+                          capture_output=True, check=True).stdout
     digest.update(text)
     return digest.hexdigest()
 
 
-def check(entry, build, prefix, cache):
+def check(entry, build, prefix, cache, deps, digests):
     source = entry["file"]
-    key = key_of(entry, prefix)
+    key = key_of(entry, prefix, deps, digests)
     stamp = cache / key
     if stamp.exists():
         return source, True, "", 0.0
@@ -88,10 +133,12 @@ def main():
     version = subprocess.run(["clang-tidy", "--version"], capture_output=True).stdout
     prefix = version + (ROOT / ".clang-tidy").read_bytes()
     cache = cache_dir()
+    deps = recorded_headers(build)
+    digests = FileDigests(build)
     failed = []
     times = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.j) as pool:
-        jobs = [pool.submit(check, e, build, prefix, cache) for e in entries]
+        jobs = [pool.submit(check, e, build, prefix, cache, deps, digests) for e in entries]
         for job in concurrent.futures.as_completed(jobs):
             source, clean, output, seconds = job.result()
             times.append((seconds, source))
