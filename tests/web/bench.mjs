@@ -62,24 +62,32 @@ async function timeStart(page, url) {
   return { ...start, bytes };
 }
 
-// A first visit in a fresh profile; for the game also the same player's next visit, with the
-// offline copy in place and the browser's compiled code of the first kept beside it.
+// A first visit in a fresh profile; for the game also the same player's next visit in a new
+// tab, the first one closed, with the offline copy in place. (A reload in the same tab would
+// find the compiled code still in the tab's process, as no returning player does.)
 async function startUp(browser, url, { game = true } = {}) {
   const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  await page.setViewport(PHONE);
-  await page.evaluateOnNewDocument(watchStart, game);
+  const open = async () => {
+    const page = await context.newPage();
+    await page.setViewport(PHONE);
+    await page.evaluateOnNewDocument(watchStart, game);
+    return page;
+  };
+  let page = await open();
   const first = await timeStart(page, url);
   let again = null;
   if (game) {
     await page.waitForFunction(() => navigator.serviceWorker.controller, { timeout: 30000 });
-    // The browser keeps a module's compiled code a while after compiling it, not at once.
+    // Time for the browser to keep what it keeps of a visit (its code caches among them).
     await new Promise((r) => setTimeout(r, 3000));
+    await page.close();
+    page = await open();
     again = await timeStart(page, url);
   }
   await context.close();
   return { first, again };
 }
+
 // bench/stage_frames in the browser: its page writes the program's line of figures.
 async function logicFrameWeb(browser, url, stage) {
   const page = await browser.newPage();
