@@ -63,8 +63,8 @@ async function timeStart(page, url) {
 }
 
 // A first visit in a fresh profile; for the game also the same player's next visit in a new
-// tab, the first one closed, with the offline copy in place. (A reload in the same tab would
-// find the compiled code still in the tab's process, as no returning player does.)
+// tab, the first one closed, with the offline copy in place. (A reload in the same tab finds
+// the compiled code still held by the tab's process, which a returning player's has let go.)
 async function startUp(browser, url, { game = true } = {}) {
   const context = await browser.createBrowserContext();
   const open = async () => {
