@@ -21,15 +21,16 @@ add_custom_target(web_font DEPENDS ${web_font})
 set(web "${CMAKE_CURRENT_SOURCE_DIR}/web")
 
 # What every program of the browser build links with: WebGL 2, SDL's backends of Emscripten
-# (through the libraries of scripts/web-deps), the content under /assets.
-set(POSEWALL_WEB_LINK_OPTIONS
+# (through the libraries of scripts/web-deps); the game's programs add the content under /assets.
+set(POSEWALL_WEB_RUNTIME_OPTIONS
   -sUSE_SDL=0 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=64MB -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1
   # The game needs no WebGL extension: enabling every one the browser has costs a GPU round
   # trip each, 50 ms at the start on a software GL.
   -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   # SDL's audio and its callbacks call these library functions of Emscripten's.
-  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_SOURCE_DIR}/cmake/WebLibraryFunctions.json"
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_SOURCE_DIR}/cmake/WebLibraryFunctions.json")
+set(POSEWALL_WEB_LINK_OPTIONS ${POSEWALL_WEB_RUNTIME_OPTIONS}
   "--preload-file=${CMAKE_CURRENT_SOURCE_DIR}/assets@/assets"
   "--preload-file=${web_font}@/assets/Fonts/DejaVuSans-Bold.ttf"
   --exclude-file=*.md)
@@ -83,3 +84,17 @@ add_custom_command(TARGET posewall_stage_frames POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different
           ${CMAKE_CURRENT_SOURCE_DIR}/bench/stage_frames/index.html ${CMAKE_BINARY_DIR}/stage-frames/
   VERBATIM)
+
+# The floors the page's start is measured against (scripts/web --bench): a bare canvas page,
+# and a bare SDL window built and linked as the game is, with none of the game.
+set(floor "${CMAKE_CURRENT_SOURCE_DIR}/bench/floor")
+add_executable(posewall_bare_web_window EXCLUDE_FROM_ALL ${floor}/BareWebWindow.cpp)
+target_compile_options(posewall_bare_web_window PRIVATE ${POSEWALL_WARNINGS})
+target_link_libraries(posewall_bare_web_window PRIVATE PkgConfig::SDL2)
+set_target_properties(posewall_bare_web_window PROPERTIES
+                      RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/floor" SUFFIX ".js")
+target_link_options(posewall_bare_web_window PRIVATE ${POSEWALL_WEB_RUNTIME_OPTIONS})
+add_custom_target(posewall_web_floors
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${floor}/web/canvas.html ${floor}/web/window.html
+          ${CMAKE_BINARY_DIR}/floor/
+  DEPENDS posewall_bare_web_window ${floor}/web/canvas.html ${floor}/web/window.html VERBATIM)

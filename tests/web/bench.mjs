@@ -1,7 +1,10 @@
 // The browser build's figures, in headless Chromium on localhost (scripts/web --bench):
-// what a first visit transfers, navigation to the first frame and to a menu that takes touches,
-// one frame of game logic against the desktop's headless frame of the same stage, and the frame
-// time of a two-character stage drawn through SwiftShader.
+// what a first visit transfers, navigation to the first frame and to a menu that takes touches
+// (a first visit and a returning player's, beside the floors: a bare canvas page and a bare
+// SDL window built as the game is), one frame of game logic against the desktop's headless
+// frame of the same stage, and the frame time of a two-character stage drawn through SwiftShader.
+//   node bench.mjs OUT STAGE_FRAMES FLOORS [BEFORE]
+// BEFORE, another build's folder: its starts alternated one by one with OUT's, and set beside.
 import { execFileSync } from "node:child_process";
 import { existsSync } from "node:fs";
 import path from "node:path";
@@ -9,12 +12,16 @@ import { dump, launch, menuReady, PHONE, root, serve, waitForDump } from "./brow
 
 const out = process.argv[2] || path.join(root, "build/web");
 const stageFramesDir = process.argv[3] || path.join(root, "build/web-cmake/stage-frames");
+const floorsDir = process.argv[4] || path.join(root, "build/web-cmake/floor");
+const before = process.argv[5];
 const STAGE = 12;
 const FRAMES = 600;
 // The stage played over in one process, the last round timed: the browser's compiler takes a
 // few rounds to settle on the hot code.
 const ROUNDS = 5;
 const runs = 3;
+// Starts of each page, taken in turn one by one.
+const STARTS = Number(process.env.POSEWALL_BENCH_STARTS || 6);
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -24,11 +31,15 @@ function median(values) {
 // Records, from the page's own clock (ms since navigation), the first frame and the first
 // frame with a menu that takes touches. It reads only the screens' part of the dump: the whole
 // dump every frame would slow the frames it times.
-function watchStart() {
+// A floor's page has no menu: its first frame ends its start.
+function watchStart(toMenu) {
   window.__start = {};
   const watch = () => {
     const p = window.posewall;
-    if (p && p.frames() >= 1 && !window.__start.firstFrame) window.__start.firstFrame = performance.now();
+    if (p && p.frames() >= 1 && !window.__start.firstFrame) {
+      window.__start.firstFrame = performance.now();
+      if (!toMenu) window.__start.menu = window.__start.firstFrame;
+    }
     if (p && window.__start.firstFrame && !window.__start.menu) {
       const d = JSON.parse(p.screens());
       if (d.uiState === "MENU" && d.screens.MainMenu && !d.screens.Raycast) {
@@ -41,19 +52,40 @@ function watchStart() {
   requestAnimationFrame(watch);
 }
 
-async function startUp(browser, url) {
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  await page.setViewport(PHONE);
-  await page.evaluateOnNewDocument(watchStart);
+async function timeStart(page, url) {
   await page.goto(url);
   await page.waitForFunction(() => window.__start && window.__start.menu, { timeout: 60000 });
   const start = await page.evaluate(() => window.__start);
   const bytes = await page.evaluate(() => performance.getEntriesByType("resource")
     .concat(performance.getEntriesByType("navigation"))
     .reduce((sum, e) => sum + (e.transferSize || 0), 0));
-  await context.close();
   return { ...start, bytes };
+}
+
+// A first visit in a fresh profile; for the game also the same player's next visit in a new
+// tab, the first one closed, with the offline copy in place. (A reload in the same tab finds
+// the compiled code still held by the tab's process, which a returning player's has let go.)
+async function startUp(browser, url, { game = true } = {}) {
+  const context = await browser.createBrowserContext();
+  const open = async () => {
+    const page = await context.newPage();
+    await page.setViewport(PHONE);
+    await page.evaluateOnNewDocument(watchStart, game);
+    return page;
+  };
+  let page = await open();
+  const first = await timeStart(page, url);
+  let again = null;
+  if (game) {
+    await page.waitForFunction(() => navigator.serviceWorker.controller, { timeout: 30000 });
+    // Time for the browser to keep what it keeps of a visit (its code caches among them).
+    await new Promise((r) => setTimeout(r, 3000));
+    await page.close();
+    page = await open();
+    again = await timeStart(page, url);
+  }
+  await context.close();
+  return { first, again };
 }
 
 // bench/stage_frames in the browser: its page writes the program's line of figures.
@@ -115,20 +147,8 @@ function logicFrameNative(stage) {
   return JSON.parse(text.trim().split("\n").pop());
 }
 
-const server = await serve(out);
-const browser = await launch();
-try {
-  const starts = [];
-  for (let i = 0; i < runs; ++i) starts.push(await startUp(browser, server.url));
-  const folderBytes = Number(execFileSync("python3", [path.join(root, "scripts/web-serve.py"),
-                                                      "--transfer-size", out], { encoding: "utf8" }));
-  const first = median(starts.map((s) => s.firstFrame));
-  const menu = median(starts.map((s) => s.menu));
-  const waits = median(starts.map((s) => s.waits));
-  console.log(`first load: page ${median(starts.map((s) => s.bytes))} bytes, ` +
-              `every file of the build (the offline copy) ${folderBytes} bytes, compressed (budget 3000000)`);
-  console.log(`navigation to first frame: ${first.toFixed(0)} ms (budget 1000)`);
-  // Desktop and browser in turn, three times each; the median of each side.
+// Desktop and browser in turn, three times each; the median of each side.
+async function logicFrames(browser) {
   const stageServer = await serve(stageFramesDir, { isolated: true });
   const webRuns = [];
   const nativeRuns = [];
@@ -151,16 +171,77 @@ try {
               `native headless ${native.toFixed(1)} us; browser/native by run ` +
               `${ratios.map((x) => x.toFixed(2)).join(", ")}: median ${ratios.length ? median(ratios).toFixed(2) : "-"}x ` +
               `(budget 1.5x)`);
+  return webRuns;
+}
+
+function spread(values) {
+  const m = median(values);
+  return `${m.toFixed(0)} ms (${Math.min(...values).toFixed(0)}-${Math.max(...values).toFixed(0)})`;
+}
+
+// Every page's starts, taken in turn one by one so that a change of the machine's speed falls
+// on all of them alike.
+async function allStarts(browser, pages) {
+  const starts = Object.fromEntries(pages.map((p) => [p.name, []]));
+  // One start of each left out first: the browser's own first start of a renderer, its GPU
+  // process and its caches, which a phone's running browser has done already.
+  for (const p of pages) await startUp(browser, p.url, { game: false });
+  for (let i = 0; i < STARTS; ++i) {
+    for (const p of pages) starts[p.name].push(await startUp(browser, p.url, { game: p.game }));
+  }
+  return starts;
+}
+
+function startLines(name, starts, designed) {
+  const visits = [["first visit", starts.map((s) => s.first)], ["returning", starts.map((s) => s.again)]];
+  const lines = [];
+  for (const [visit, list] of visits) {
+    const first = list.map((s) => s.firstFrame);
+    const menu = Number.isNaN(designed)
+      ? spread(list.map((s) => s.menu))
+      : `${designed.toFixed(0)} ms of start-up waits + ${spread(list.map((s) => s.menu - designed))} (budget + 150)`;
+    lines.push(`${name}, ${visit}: first frame ${spread(first)} (budget 1000); menu taking touches ` +
+               `${menu}; the game's clock at the menu ${spread(list.map((s) => s.waits))}`);
+  }
+  return lines;
+}
+
+const servers = [await serve(out), await serve(floorsDir)];
+if (before) servers.push(await serve(before));
+const [server, floorServer] = servers;
+const browser = await launch();
+try {
+  const pages = [
+    { name: "floor: bare canvas page", url: floorServer.url + "canvas.html", game: false },
+    { name: "floor: bare SDL window", url: floorServer.url + "window.html", game: false },
+    { name: "game", url: server.url, game: true },
+  ];
+  if (before) pages.push({ name: "game before", url: servers[2].url, game: true });
+  const starts = await allStarts(browser, pages);
+  const folderBytes = Number(execFileSync("python3", [path.join(root, "scripts/web-serve.py"),
+                                                      "--transfer-size", out], { encoding: "utf8" }));
+  console.log(`first load: page ${median(starts.game.map((s) => s.first.bytes))} bytes, ` +
+              `every file of the build (the offline copy) ${folderBytes} bytes, compressed (budget 3000000)`);
+  for (const p of pages.filter((q) => !q.game)) {
+    console.log(`navigation to first frame, ${p.name}: ${spread(starts[p.name].map((s) => s.first.firstFrame))}`);
+  }
+  // POSEWALL_BENCH_STARTS_ONLY=1: only the starts, the quick figures of a change to them.
+  const startsOnly = process.env.POSEWALL_BENCH_STARTS_ONLY === "1";
+  const webRuns = [];
+  if (!startsOnly) webRuns.push(...await logicFrames(browser));
   // The start-up sequence's own waits, as the desktop's benchmark takes them: the virtual time
   // a headless game takes to its menu (the same in both builds).
-  const designed = webRuns[0].startupWaitsSeconds * 1000;
-  console.log(`navigation to menu taking touches: ${menu.toFixed(0)} ms = ${designed.toFixed(0)} ms ` +
-              `of start-up waits + ${(menu - designed).toFixed(0)} ms (budget + 150): first frame ` +
-              `${first.toFixed(0)} ms, then the game's clock ${waits.toFixed(0)} ms to the menu`);
-  const drawn = await drawnFrame(browser, server.url, STAGE);
-  console.log(`stage ${drawn.stage} drawn at 540x960 in headless Chromium (SwiftShader): ` +
-              `${drawn.ms.toFixed(1)} ms a frame median (${(1000 / drawn.ms).toFixed(0)} frames a second)`);
+  const designed = webRuns.length ? webRuns[0].startupWaitsSeconds * 1000 : NaN;
+  console.log(`navigation, median (least-most) of ${STARTS} starts each:`);
+  for (const p of pages.filter((q) => q.game)) {
+    for (const line of startLines(p.name, starts[p.name], designed)) console.log("  " + line);
+  }
+  if (!startsOnly) {
+    const drawn = await drawnFrame(browser, server.url, STAGE);
+    console.log(`stage ${drawn.stage} drawn at 540x960 in headless Chromium (SwiftShader): ` +
+                `${drawn.ms.toFixed(1)} ms a frame median (${(1000 / drawn.ms).toFixed(0)} frames a second)`);
+  }
 } finally {
   await browser.close();
-  server.stop();
+  for (const s of servers) s.stop();
 }
