@@ -2,6 +2,7 @@
 
 #include "platform/objects/GameObject.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/GroupPairCull.h"
 #include "platform/physics/PhysicsMath.h"
 #include "platform/physics/PhysicsState.h"
 #include "platform/physics/Rigidbody.h"
@@ -72,6 +73,7 @@ void ContactTracker::NearCallback(btBroadphasePair& pair, btCollisionDispatcher&
     const void* anchor = HeldStillAgainst(*a);
     if (anchor && anchor == HeldStillAgainst(*b)) return;
   }
+  if (GroupPairCull::NothingToDo(pair)) return;
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
