@@ -72,6 +72,79 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
+// The next line from `pos` (which moves past it), without its line end.
+std::string_view NextLine(std::string_view text, size_t& pos) {
+  const size_t newline = text.find('\n', pos);
+  const size_t end = newline == std::string_view::npos ? text.size() : newline;
+  std::string_view line = text.substr(pos, end - pos);
+  pos = end + 1;
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+struct Fields {
+  std::array<std::string_view, kMaxFields> at;
+  size_t count = 0;
+};
+
+// False when the line has too many fields.
+bool SplitFields(std::string_view line, Fields& fields) {
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    if (i == line.size()) break;
+    const size_t start = i;
+    while (i < line.size() && !IsBlank(line[i])) ++i;
+    if (fields.count == kMaxFields) return false;
+    fields.at[fields.count++] = line.substr(start, i - start);
+  }
+  return true;
+}
+
+// The coordinates and a drag's duration; the message of what is wrong, or empty.
+std::string ParseArguments(const KindInfo& info, const Fields& fields, InputEvent& e) {
+  static constexpr std::string_view kPointNames[] = {"X", "Y"};
+  static constexpr std::string_view kDragNames[] = {"X1", "Y1", "X2", "Y2"};
+  float* const coords[] = {&e.x, &e.y, &e.x2, &e.y2};
+  const size_t coordCount = info.kind == Kind::Drag ? 4 : info.fields - 2;
+  for (size_t c = 0; c < coordCount; ++c) {
+    if (!ParseFinite(fields.at[2 + c], *coords[c])) {
+      const std::string_view name = info.kind == Kind::Drag ? kDragNames[c] : kPointNames[c];
+      return std::string(name) + " " + Quote(fields.at[2 + c]) + " is not a finite number";
+    }
+  }
+  if (info.kind == Kind::Drag) {
+    if (!ParseFinite(fields.at[6], e.duration) || e.duration < 0 || e.duration > kMaxDragSeconds) {
+      return "SECONDS " + Quote(fields.at[6]) + " is not a number from 0 to " +
+             std::to_string(static_cast<int>(kMaxDragSeconds));
+    }
+    e.duration = e.duration == 0 ? 0.0 : e.duration;
+  }
+  return {};
+}
+
+// One event from a line's fields; the message of what is wrong, or empty.
+std::string ParseEvent(const Fields& fields, InputEvent& e) {
+  if (!ParseFinite(fields.at[0], e.time) || e.time < 0) {
+    return "time " + Quote(fields.at[0]) + " is not a finite number >= 0";
+  }
+  e.time = e.time == 0 ? 0.0 : e.time;  // no "-0" times
+  if (fields.count < 2) return "missing the event after the time";
+  const KindInfo* info = nullptr;
+  for (const KindInfo& k : kKinds) {
+    if (k.name == fields.at[1]) info = &k;
+  }
+  if (info == nullptr) {
+    return "unknown event " + Quote(fields.at[1]) + " (expected down, move, up, tap, drag or back)";
+  }
+  if (fields.count != info->fields) {
+    return "'" + std::string(info->name) + "' takes " + std::to_string(info->fields) + " fields (" +
+           std::string(info->form) + "), got " + std::to_string(fields.count);
+  }
+  e.kind = info->kind;
+  return ParseArguments(*info, fields, e);
+}
+
 }  // namespace
 
 InputScriptResult ParseInputScript(std::string_view text) {
@@ -80,70 +153,20 @@ InputScriptResult ParseInputScript(std::string_view text) {
   size_t pos = 0;
   while (pos < text.size()) {
     ++lineNumber;
-    const size_t newline = text.find('\n', pos);
-    const size_t end = newline == std::string_view::npos ? text.size() : newline;
-    std::string_view line = text.substr(pos, end - pos);
-    pos = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::string_view line = NextLine(text, pos);
     if (line.size() > kMaxInputLineLength) {
       return Fail(lineNumber, "longer than " + std::to_string(kMaxInputLineLength) + " characters");
     }
     line = line.substr(0, line.find('#'));
-
-    std::array<std::string_view, kMaxFields> fields;
-    size_t count = 0;
-    size_t i = 0;
-    while (i < line.size()) {
-      while (i < line.size() && IsBlank(line[i])) ++i;
-      if (i == line.size()) break;
-      const size_t start = i;
-      while (i < line.size() && !IsBlank(line[i])) ++i;
-      if (count == kMaxFields) return Fail(lineNumber, "too many fields");
-      fields[count++] = line.substr(start, i - start);
-    }
-    if (count == 0) continue;
-
+    Fields fields;
+    if (!SplitFields(line, fields)) return Fail(lineNumber, "too many fields");
+    if (fields.count == 0) continue;
     if (result.events.size() >= kMaxInputEvents) {
       return Fail(lineNumber, "more than " + std::to_string(kMaxInputEvents) + " events");
     }
     InputEvent e;
-    if (!ParseFinite(fields[0], e.time) || e.time < 0) {
-      return Fail(lineNumber, "time " + Quote(fields[0]) + " is not a finite number >= 0");
-    }
-    e.time = e.time == 0 ? 0.0 : e.time;  // no "-0" times
-    if (count < 2) return Fail(lineNumber, "missing the event after the time");
-    const KindInfo* info = nullptr;
-    for (const KindInfo& k : kKinds) {
-      if (k.name == fields[1]) info = &k;
-    }
-    if (info == nullptr) {
-      return Fail(lineNumber, "unknown event " + Quote(fields[1]) +
-                                  " (expected down, move, up, tap, drag or back)");
-    }
-    if (count != info->fields) {
-      return Fail(lineNumber, "'" + std::string(info->name) + "' takes " +
-                                  std::to_string(info->fields) + " fields (" +
-                                  std::string(info->form) + "), got " + std::to_string(count));
-    }
-    e.kind = info->kind;
-
-    static constexpr std::string_view kPointNames[] = {"X", "Y"};
-    static constexpr std::string_view kDragNames[] = {"X1", "Y1", "X2", "Y2"};
-    float* const coords[] = {&e.x, &e.y, &e.x2, &e.y2};
-    const size_t coordCount = info->kind == Kind::Drag ? 4 : info->fields - 2;
-    for (size_t c = 0; c < coordCount; ++c) {
-      if (!ParseFinite(fields[2 + c], *coords[c])) {
-        const std::string_view name = info->kind == Kind::Drag ? kDragNames[c] : kPointNames[c];
-        return Fail(lineNumber,
-                    std::string(name) + " " + Quote(fields[2 + c]) + " is not a finite number");
-      }
-    }
-    if (info->kind == Kind::Drag) {
-      if (!ParseFinite(fields[6], e.duration) || e.duration < 0 || e.duration > kMaxDragSeconds) {
-        return Fail(lineNumber, "SECONDS " + Quote(fields[6]) + " is not a number from 0 to " +
-                                    std::to_string(static_cast<int>(kMaxDragSeconds)));
-      }
-      e.duration = e.duration == 0 ? 0.0 : e.duration;
+    if (const std::string problem = ParseEvent(fields, e); !problem.empty()) {
+      return Fail(lineNumber, problem);
     }
     result.events.push_back(e);
   }

@@ -63,17 +63,9 @@ struct WavFormat {
   uint16_t bitsPerSample = 0;
 };
 
-bool ParseFormat(std::span<const uint8_t> fmt, WavFormat& f, std::string& error) {
-  if (fmt.size() < kFmtSize) {
-    error = "fmt chunk too small (" + std::to_string(fmt.size()) + " bytes)";
-    return false;
-  }
-  uint16_t tag = ReadU16(fmt, 0);
-  f.channels = ReadU16(fmt, 2);
-  f.sampleRate = ReadU32(fmt, 4);
-  f.blockAlign = ReadU16(fmt, 12);
-  f.bitsPerSample = ReadU16(fmt, 14);
-
+// The format tag, or the one inside an extensible format; PCM or float only.
+bool ReadTag(std::span<const uint8_t> fmt, uint16_t& tag, std::string& error) {
+  tag = ReadU16(fmt, 0);
   if (tag == kFormatExtensible) {
     if (fmt.size() < kExtensibleFmtSize || ReadU16(fmt, 16) < kExtensibleFmtSize - 18) {
       error = "extensible fmt chunk too small (" + std::to_string(fmt.size()) + " bytes)";
@@ -92,8 +84,10 @@ bool ParseFormat(std::span<const uint8_t> fmt, WavFormat& f, std::string& error)
     error = "unsupported format tag " + std::to_string(tag);
     return false;
   }
-  f.isFloat = tag == kFormatFloat;
+  return true;
+}
 
+bool CheckChannelsAndRate(const WavFormat& f, std::string& error) {
   if (f.channels == 0) {
     error = "zero channels";
     return false;
@@ -111,6 +105,10 @@ bool ParseFormat(std::span<const uint8_t> fmt, WavFormat& f, std::string& error)
     error = "sample rate " + std::to_string(f.sampleRate) + " out of range";
     return false;
   }
+  return true;
+}
+
+bool CheckSampleLayout(const WavFormat& f, std::string& error) {
   uint16_t bits = f.bitsPerSample;
   if (f.isFloat ? bits != 32 : (bits != 8 && bits != 16 && bits != 24 && bits != 32)) {
     error = std::string("unsupported ") + (f.isFloat ? "float" : "PCM") + " bit depth " +
@@ -124,6 +122,21 @@ bool ParseFormat(std::span<const uint8_t> fmt, WavFormat& f, std::string& error)
     return false;
   }
   return true;
+}
+
+bool ParseFormat(std::span<const uint8_t> fmt, WavFormat& f, std::string& error) {
+  if (fmt.size() < kFmtSize) {
+    error = "fmt chunk too small (" + std::to_string(fmt.size()) + " bytes)";
+    return false;
+  }
+  f.channels = ReadU16(fmt, 2);
+  f.sampleRate = ReadU32(fmt, 4);
+  f.blockAlign = ReadU16(fmt, 12);
+  f.bitsPerSample = ReadU16(fmt, 14);
+  uint16_t tag = 0;
+  if (!ReadTag(fmt, tag, error)) return false;
+  f.isFloat = tag == kFormatFloat;
+  return CheckChannelsAndRate(f, error) && CheckSampleLayout(f, error);
 }
 
 int16_t ConvertSample(const uint8_t* p, const WavFormat& f) {
@@ -145,9 +158,7 @@ int16_t ConvertSample(const uint8_t* p, const WavFormat& f) {
   }
 }
 
-}  // namespace
-
-bool DecodeWav(std::span<const uint8_t> bytes, AudioClip& out, std::string& error) {
+bool CheckRiffHeader(std::span<const uint8_t> bytes, std::string& error) {
   if (bytes.size() >= 4 && IsId(bytes, 0, "RIFF") && bytes.size() < 12) {
     error = "RIFF header truncated";
     return false;
@@ -156,15 +167,21 @@ bool DecodeWav(std::span<const uint8_t> bytes, AudioClip& out, std::string& erro
     error = "not a RIFF/WAVE file";
     return false;
   }
+  return true;
+}
 
-  // Writers often get the RIFF size wrong, so the walk trusts the chunk sizes and the buffer end.
+struct Chunks {
   std::span<const uint8_t> fmt;
   std::span<const uint8_t> data;
   bool haveFmt = false;
   bool haveData = false;
+};
+
+// Writers often get the RIFF size wrong, so the walk trusts the chunk sizes and the buffer end.
+bool FindChunks(std::span<const uint8_t> bytes, Chunks& c, std::string& error) {
   size_t pos = 12;
   const size_t end = bytes.size();
-  while (!(haveFmt && haveData) && pos < end) {
+  while (!(c.haveFmt && c.haveData) && pos < end) {
     if (end - pos < 8) {
       error = "chunk header truncated at byte " + std::to_string(pos);
       return false;
@@ -178,40 +195,55 @@ bool DecodeWav(std::span<const uint8_t> bytes, AudioClip& out, std::string& erro
               std::to_string(end - body) + " present";
       return false;
     }
-    if (isData && !haveData) {
-      data = bytes.subspan(body, size);
-      haveData = true;
-    } else if (IsId(bytes, pos, "fmt ") && !haveFmt) {
-      fmt = bytes.subspan(body, size);
-      haveFmt = true;
+    if (isData && !c.haveData) {
+      c.data = bytes.subspan(body, size);
+      c.haveData = true;
+    } else if (IsId(bytes, pos, "fmt ") && !c.haveFmt) {
+      c.fmt = bytes.subspan(body, size);
+      c.haveFmt = true;
     }
     pos = body + size;
     // Odd-sized chunks carry a pad byte, which a last chunk may lack.
     if ((size & 1u) != 0 && pos < end) ++pos;
   }
-  if (!haveFmt) {
+  return true;
+}
+
+bool CheckChunksFound(const Chunks& c, std::string& error) {
+  if (!c.haveFmt) {
     error = "missing fmt chunk";
     return false;
   }
-  if (!haveData) {
+  if (!c.haveData) {
     error = "missing data chunk";
     return false;
   }
+  return true;
+}
 
-  WavFormat format;
-  if (!ParseFormat(fmt, format, error)) return false;
-  if (data.size() % format.blockAlign != 0) {
-    error = "data chunk size " + std::to_string(data.size()) + " is not a whole number of " +
-            std::to_string(format.blockAlign) + "-byte frames";
-    return false;
-  }
-
+std::vector<int16_t> ConvertSamples(std::span<const uint8_t> data, const WavFormat& format) {
   const size_t sampleBytes = format.bitsPerSample / 8u;
   std::vector<int16_t> samples(data.size() / sampleBytes);
   for (size_t i = 0; i < samples.size(); ++i) {
     samples[i] = ConvertSample(data.data() + i * sampleBytes, format);
   }
+  return samples;
+}
 
+}  // namespace
+
+bool DecodeWav(std::span<const uint8_t> bytes, AudioClip& out, std::string& error) {
+  if (!CheckRiffHeader(bytes, error)) return false;
+  Chunks chunks;
+  if (!FindChunks(bytes, chunks, error) || !CheckChunksFound(chunks, error)) return false;
+  WavFormat format;
+  if (!ParseFormat(chunks.fmt, format, error)) return false;
+  if (chunks.data.size() % format.blockAlign != 0) {
+    error = "data chunk size " + std::to_string(chunks.data.size()) + " is not a whole number of " +
+            std::to_string(format.blockAlign) + "-byte frames";
+    return false;
+  }
+  std::vector<int16_t> samples = ConvertSamples(chunks.data, format);
   out.sampleRate = static_cast<int>(format.sampleRate);
   out.channels = format.channels;
   out.samples = std::move(samples);

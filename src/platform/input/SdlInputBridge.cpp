@@ -36,69 +36,82 @@ int SdlInputBridge::SlotFor(int64_t id, bool create) {
 }
 
 bool SdlInputBridge::Handle(const SDL_Event& event, const Geometry& g, InputSystem& input) {
-  using Kind = PointerEvent::Kind;
   switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) {
-        return true;
-      }
-      const glm::vec2 at =
-          g.box.ToRender({static_cast<float>(event.button.x), static_cast<float>(event.button.y)},
-                         g.window, g.drawable);
-      if (event.type == SDL_MOUSEBUTTONDOWN) {
-        if (mouseHeld_ || !g.box.OnFrame(at)) return true;
-        mouseHeld_ = true;
-        Inject(input, Kind::Down, 0, at);
-      } else if (mouseHeld_) {
-        mouseHeld_ = false;
-        Inject(input, Kind::Up, 0, Clamp(at, g.box));
-      }
+    case SDL_MOUSEBUTTONUP:
+      OnMouseButton(event, g, input);
       return true;
-    }
-    case SDL_MOUSEMOTION: {
-      if (event.motion.which == SDL_TOUCH_MOUSEID) return true;
-      const glm::vec2 at =
-          g.box.ToRender({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)},
-                         g.window, g.drawable);
-      if (mouseHeld_ || g.box.OnFrame(at)) Inject(input, Kind::Move, 0, Clamp(at, g.box));
+    case SDL_MOUSEMOTION:
+      OnMouseMotion(event, g, input);
       return true;
-    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-      if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) return true;
-      const glm::vec2 at = g.box.ToRender(glm::vec2(event.tfinger.x, event.tfinger.y) * g.window,
-                                          g.window, g.drawable);
-      const int64_t id = static_cast<int64_t>(event.tfinger.fingerId);
-      if (event.type == SDL_FINGERDOWN) {
-        if (SlotFor(id, false) >= 0 || !g.box.OnFrame(at)) return true;
-        Inject(input, Kind::Down, SlotFor(id, true), at);
-        return true;
-      }
-      const int slot = SlotFor(id, false);
-      if (slot < 0) return true;
-      if (event.type == SDL_FINGERMOTION) {
-        Inject(input, Kind::Move, slot, Clamp(at, g.box));
-      } else {
-        Inject(input, Kind::Up, slot, Clamp(at, g.box));
-        fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(),
-                                      [id](const Finger& f) { return f.id == id; }),
-                       fingers_.end());
-      }
+    case SDL_FINGERUP:
+      OnFinger(event, g, input);
       return true;
-    }
     case SDL_KEYDOWN:
-      if (!event.key.repeat && (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
-                                event.key.keysym.scancode == SDL_SCANCODE_AC_BACK)) {
-        input.InjectBack();
-        if (listener_) listener_(nullptr);
-        return true;
-      }
-      return false;
+      return OnKeyDown(event, input);
     default:
       return false;
   }
+}
+
+void SdlInputBridge::OnMouseButton(const SDL_Event& event, const Geometry& g, InputSystem& input) {
+  if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return;
+  const glm::vec2 at =
+      g.box.ToRender({static_cast<float>(event.button.x), static_cast<float>(event.button.y)},
+                     g.window, g.drawable);
+  if (event.type == SDL_MOUSEBUTTONDOWN) {
+    if (mouseHeld_ || !g.box.OnFrame(at)) return;
+    mouseHeld_ = true;
+    Inject(input, PointerEvent::Kind::Down, 0, at);
+  } else if (mouseHeld_) {
+    mouseHeld_ = false;
+    Inject(input, PointerEvent::Kind::Up, 0, Clamp(at, g.box));
+  }
+}
+
+void SdlInputBridge::OnMouseMotion(const SDL_Event& event, const Geometry& g, InputSystem& input) {
+  if (event.motion.which == SDL_TOUCH_MOUSEID) return;
+  const glm::vec2 at =
+      g.box.ToRender({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)},
+                     g.window, g.drawable);
+  if (mouseHeld_ || g.box.OnFrame(at)) {
+    Inject(input, PointerEvent::Kind::Move, 0, Clamp(at, g.box));
+  }
+}
+
+void SdlInputBridge::OnFinger(const SDL_Event& event, const Geometry& g, InputSystem& input) {
+  using Kind = PointerEvent::Kind;
+  if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) return;
+  const glm::vec2 at =
+      g.box.ToRender(glm::vec2(event.tfinger.x, event.tfinger.y) * g.window, g.window, g.drawable);
+  const int64_t id = static_cast<int64_t>(event.tfinger.fingerId);
+  if (event.type == SDL_FINGERDOWN) {
+    if (SlotFor(id, false) >= 0 || !g.box.OnFrame(at)) return;
+    Inject(input, Kind::Down, SlotFor(id, true), at);
+    return;
+  }
+  const int slot = SlotFor(id, false);
+  if (slot < 0) return;
+  if (event.type == SDL_FINGERMOTION) {
+    Inject(input, Kind::Move, slot, Clamp(at, g.box));
+  } else {
+    Inject(input, Kind::Up, slot, Clamp(at, g.box));
+    fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(),
+                                  [id](const Finger& f) { return f.id == id; }),
+                   fingers_.end());
+  }
+}
+
+bool SdlInputBridge::OnKeyDown(const SDL_Event& event, InputSystem& input) {
+  if (event.key.repeat || (event.key.keysym.scancode != SDL_SCANCODE_ESCAPE &&
+                           event.key.keysym.scancode != SDL_SCANCODE_AC_BACK)) {
+    return false;
+  }
+  input.InjectBack();
+  if (listener_) listener_(nullptr);
+  return true;
 }
 
 }  // namespace engine

@@ -42,6 +42,11 @@ class SdlInputBridge {
   };
   void Inject(InputSystem& input, PointerEvent::Kind kind, int finger, glm::vec2 at);
   int SlotFor(int64_t id, bool create);
+  void OnMouseButton(const SDL_Event& event, const Geometry& g, InputSystem& input);
+  void OnMouseMotion(const SDL_Event& event, const Geometry& g, InputSystem& input);
+  void OnFinger(const SDL_Event& event, const Geometry& g, InputSystem& input);
+  // False for a key that is not the back key.
+  bool OnKeyDown(const SDL_Event& event, InputSystem& input);
 
   bool mouseHeld_ = false;
   std::vector<Finger> fingers_;

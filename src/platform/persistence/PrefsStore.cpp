@@ -233,15 +233,26 @@ bool PrefsStore::Open(const std::filesystem::path& dataDir) {
 
 bool PrefsStore::Load(Values& out) {
   // Non-blocking so that a FIFO in the file's place cannot hang the game; plain files ignore it.
-  int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    int err = errno;
+    const int err = errno;
     if (err == ENOENT) return true;
-    keep_file_reason_ = Quote(file_) + " exists but could not be read (" + ErrnoText(err) + ")";
-    log_.Warning("cannot read preferences file " + Quote(file_) + " (" + ErrnoText(err) +
-                 "); starting with empty preferences and leaving the file untouched");
+    KeepUnreadable(err);
     return false;
   }
+  std::uintmax_t size = 0;
+  std::string text;
+  if (!CheckFile(fd, size) || !ReadFile(fd, size, text)) return false;
+  return Parse(text, out);
+}
+
+void PrefsStore::KeepUnreadable(int err) {
+  keep_file_reason_ = Quote(file_) + " exists but could not be read (" + ErrnoText(err) + ")";
+  log_.Warning("cannot read preferences file " + Quote(file_) + " (" + ErrnoText(err) +
+               "); starting with empty preferences and leaving the file untouched");
+}
+
+bool PrefsStore::CheckFile(int fd, std::uintmax_t& size) {
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     bool directory = S_ISDIR(info.st_mode);
@@ -258,15 +269,19 @@ bool PrefsStore::Load(Values& out) {
     }
     return false;
   }
-  auto size = static_cast<std::uintmax_t>(info.st_size);
+  size = static_cast<std::uintmax_t>(info.st_size);
   if (size > kMaxFileBytes) {
     ::close(fd);
     MoveAside("is too large (" + std::to_string(size) + " bytes; the limit is " +
               std::to_string(kMaxFileBytes) + ")");
     return false;
   }
+  return true;
+}
+
+bool PrefsStore::ReadFile(int fd, std::uintmax_t size, std::string& text) {
   // One byte of headroom tells a file that grew past the limit since fstat.
-  std::string text(static_cast<std::size_t>(size) + 1, '\0');
+  text.assign(static_cast<std::size_t>(size) + 1, '\0');
   std::size_t used = 0;
   for (;;) {
     if (used == text.size()) {
@@ -278,9 +293,7 @@ bool PrefsStore::Load(Values& out) {
     if (n < 0) {
       int err = errno;
       ::close(fd);
-      keep_file_reason_ = Quote(file_) + " exists but could not be read (" + ErrnoText(err) + ")";
-      log_.Warning("cannot read preferences file " + Quote(file_) + " (" + ErrnoText(err) +
-                   "); starting with empty preferences and leaving the file untouched");
+      KeepUnreadable(err);
       return false;
     }
     if (n == 0) break;
@@ -292,7 +305,10 @@ bool PrefsStore::Load(Values& out) {
     return false;
   }
   text.resize(used);
+  return true;
+}
 
+bool PrefsStore::Parse(const std::string& text, Values& out) {
   PrefsReader reader{out, {}, 0, {}, {}};
   if (!Json::sax_parse(text, &reader, Json::input_format_t::json, true)) {
     out.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -68,6 +69,13 @@ class PrefsStore {
   using Values = std::map<std::string, Value>;
 
   bool Load(Values& out);
+  // Keeps the file where it is, and says so, when it exists but cannot be read.
+  void KeepUnreadable(int err);
+  // A regular file within the size limit; otherwise `fd` is closed and the problem dealt with.
+  bool CheckFile(int fd, std::uintmax_t& size);
+  // Reads `fd` (`size` bytes as far as fstat knew) and closes it.
+  bool ReadFile(int fd, std::uintmax_t size, std::string& text);
+  bool Parse(const std::string& text, Values& out);
   void MoveAside(const std::string& problem);
   void CopyAside(const std::string& text, const std::vector<std::string>& dropped,
                  std::size_t kept);

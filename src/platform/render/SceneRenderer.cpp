@@ -16,6 +16,7 @@
 #include "platform/render/GlBuffers.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/PlacedBounds.h"
 #include "platform/render/ShaderSources.h"
 
 namespace engine {
@@ -41,35 +42,23 @@ constexpr float kShadowAlpha = 0.42f;
 constexpr float kShadowFadeHeight = 2.5f;
 constexpr float kShadowMinAlpha = 0.15f;
 
-// Half the mesh's size along each local axis.
-glm::vec3 HalfExtents(PrimitiveMesh kind, float capsuleStraight) {
-  switch (kind) {
-    case PrimitiveMesh::Capsule:
-      return {0.5f, 0.5f + capsuleStraight * 0.5f, 0.5f};
-    case PrimitiveMesh::Cylinder:
-      return {0.5f, 1.f, 0.5f};
-    case PrimitiveMesh::Plane:
-      return {5.f, 0.f, 5.f};
-    case PrimitiveMesh::Quad:
-      return {0.5f, 0.5f, 0.f};
-    default:
-      return glm::vec3(0.5f);
-  }
-}
-
-glm::vec3 WorldHalfExtents(const glm::mat4& model, glm::vec3 half) {
-  glm::vec3 out(0.f);
-  for (int axis = 0; axis < 3; ++axis) out += glm::abs(glm::vec3(model[axis])) * half[axis];
-  return out;
-}
-
-bool Finite(const glm::mat4& m) {
-  for (int c = 0; c < 4; ++c) {
-    for (int r = 0; r < 4; ++r) {
-      if (!std::isfinite(m[c][r])) return false;
+// Widens [low, high] by a shadow's four floor corners in normalized device coordinates.
+void ExtendByShadow(const glm::mat4& viewProjection, const glm::vec4& p, glm::vec2& low,
+                    glm::vec2& high) {
+  for (float dx : {-1.f, 1.f}) {
+    for (float dz : {-1.f, 1.f}) {
+      const glm::vec4 clip =
+          viewProjection * glm::vec4(p.x + dx * p.z, SceneRenderer::kFloorY, p.y + dz * p.z, 1.f);
+      if (clip.w <= 1e-4f) {  // behind the camera: no bound to be had
+        low = glm::vec2(-1.f);
+        high = glm::vec2(1.f);
+        continue;
+      }
+      const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+      low = glm::min(low, ndc);
+      high = glm::max(high, ndc);
     }
   }
-  return true;
 }
 
 }  // namespace
@@ -258,52 +247,68 @@ void SceneRenderer::Collect(const glm::mat4& view, float focalPixels, const glm:
   MeshRenderer::Placement place;
   for (MeshRenderer* r : MeshRenderer::all()) {
     if (!r->isActiveAndEnabled() || !(r->color.w > 0.f)) continue;
-    if (!r->Place(place) || !Finite(place.model)) continue;
-    const glm::vec3 half =
-        place.shape ? WorldHalfExtents(place.model, (place.shape->high - place.shape->low) * 0.5f)
-                    : WorldHalfExtents(place.model, HalfExtents(place.mesh, place.capsuleStraight));
-    const glm::vec3 center =
-        place.shape
-            ? glm::vec3(place.model * glm::vec4((place.shape->low + place.shape->high) * 0.5f, 1.f))
-            : glm::vec3(place.model[3]);
-    const float depth = -(view * place.model[3]).z;
-    const GpuMesh& mesh = place.shape
-                              ? shapes_.Get(ShapeFor(r->shape, place.model,
-                                                     NearestDepth(view, center, half), focalPixels))
-                              : PrimitiveFor(place, depth, focalPixels, eye);
-    if (mesh.empty()) continue;
-    Instance instance;
-    instance.model = place.model;
-    const glm::mat3 normal = glm::inverseTranspose(glm::mat3(place.model));
-    for (int i = 0; i < 3; ++i) instance.normal[i] = normal[i];
-    instance.color = glm::clamp(r->color, 0.f, 1.f);
-    instance.lit = r->lit ? 1.f : 0.f;
-    const auto index = static_cast<uint32_t>(instances_.size());
-    instances_.push_back(instance);
-    bounds_.push_back({center, half});
-    const bool opaque = !(r->color.w < 1.f);
-    (opaque ? opaque_ : transparent_).push_back({&mesh, depth, index, {}});
-    if (opaque && place.shape && place.shape->cover.present) {
-      covers_.Add(place.shape->cover, place.model);
-    }
-    if (r->castShadow) {
-      const glm::vec3 at(place.model[3]);
-      const float bottom = at.y - half.y;
-      if (bottom < kFloorY - 0.05f) continue;  // below the floor: nothing to shade
-      const float fade = std::clamp(1.f - bottom / kShadowFadeHeight, kShadowMinAlpha, 1.f);
-      const float radius = std::max(half.x, half.z) * 1.25f + 0.04f;
-      blobs_.push_back({{at.x, at.z, radius, kShadowAlpha * fade}});
-    }
+    if (!r->Place(place) || !FinitePlacement(place.model)) continue;
+    CollectOne(*r, place, view, focalPixels, eye);
   }
   ClipBehindCovers(opaque_);
   ClipBehindCovers(transparent_);
+  SortItems();
+  OrderInstances();
+  stats_.opaque = static_cast<int>(opaque_.size());
+  stats_.transparent = static_cast<int>(transparent_.size());
+  stats_.shadows = static_cast<int>(blobs_.size());
+}
+
+void SceneRenderer::CollectOne(const MeshRenderer& r, const MeshRenderer::Placement& place,
+                               const glm::mat4& view, float focalPixels, const glm::vec3& eye) {
+  const glm::vec3 half = PlacedHalf(place);
+  const glm::vec3 center = PlacedCenter(place);
+  const float depth = -(view * place.model[3]).z;
+  const GpuMesh& mesh = place.shape
+                            ? shapes_.Get(ShapeFor(r.shape, place.model,
+                                                   NearestDepth(view, center, half), focalPixels))
+                            : PrimitiveFor(place, depth, focalPixels, eye);
+  if (mesh.empty()) return;
+  const auto index = static_cast<uint32_t>(instances_.size());
+  instances_.push_back(InstanceOf(r, place.model));
+  bounds_.push_back({center, half});
+  const bool opaque = !(r.color.w < 1.f);
+  (opaque ? opaque_ : transparent_).push_back({&mesh, depth, index, {}});
+  if (opaque && place.shape && place.shape->cover.present) {
+    covers_.Add(place.shape->cover, place.model);
+  }
+  if (r.castShadow) AddShadow(glm::vec3(place.model[3]), half);
+}
+
+SceneRenderer::Instance SceneRenderer::InstanceOf(const MeshRenderer& r, const glm::mat4& model) {
+  Instance instance;
+  instance.model = model;
+  const glm::mat3 normal = glm::inverseTranspose(glm::mat3(model));
+  for (int i = 0; i < 3; ++i) instance.normal[i] = normal[i];
+  instance.color = glm::clamp(r.color, 0.f, 1.f);
+  instance.lit = r.lit ? 1.f : 0.f;
+  return instance;
+}
+
+void SceneRenderer::AddShadow(const glm::vec3& at, const glm::vec3& half) {
+  const float bottom = at.y - half.y;
+  if (bottom < kFloorY - 0.05f) return;  // below the floor: nothing to shade
+  const float fade = std::clamp(1.f - bottom / kShadowFadeHeight, kShadowMinAlpha, 1.f);
+  const float radius = std::max(half.x, half.z) * 1.25f + 0.04f;
+  blobs_.push_back({{at.x, at.z, radius, kShadowAlpha * fade}});
+}
+
+void SceneRenderer::SortItems() {
   std::stable_sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
     if (a.mesh != b.mesh) return std::less<const GpuMesh*>{}(a.mesh, b.mesh);
     return a.clip.clipped < b.clip.clipped;
   });
   std::stable_sort(transparent_.begin(), transparent_.end(),
                    [](const Item& a, const Item& b) { return a.depth > b.depth; });
-  // Instances in draw order, so each run of one mesh is one instanced draw.
+}
+
+// Instances in draw order, so each run of one mesh is one instanced draw.
+void SceneRenderer::OrderInstances() {
   ordered_.clear();
   for (std::vector<Item>* list : {&opaque_, &transparent_}) {
     for (Item& item : *list) {
@@ -312,9 +317,6 @@ void SceneRenderer::Collect(const glm::mat4& view, float focalPixels, const glm:
       ordered_.push_back(instance);
     }
   }
-  stats_.opaque = static_cast<int>(opaque_.size());
-  stats_.transparent = static_cast<int>(transparent_.size());
-  stats_.shadows = static_cast<int>(blobs_.size());
 }
 
 void SceneRenderer::ClipBehindCovers(std::vector<Item>& items) {
@@ -334,7 +336,6 @@ void SceneRenderer::ClipBehindCovers(std::vector<Item>& items) {
 }
 
 void SceneRenderer::DrawItems(const std::vector<Item>& items) {
-  const GLsizei stride = sizeof(Instance);
   size_t i = 0;
   while (i < items.size()) {
     // A run of one mesh whose instances lie side by side in the buffer draws at once.
@@ -358,21 +359,7 @@ void SceneRenderer::DrawItems(const std::vector<Item>& items) {
     const GpuMesh& mesh = *items[i].mesh;
     mesh.Bind();
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    const size_t base = static_cast<size_t>(items[i].instance) * sizeof(Instance);
-    for (int c = 0; c < 4; ++c) {
-      glVertexAttribPointer(
-          static_cast<GLuint>(kInstanceAttribute + c), 4, GL_FLOAT, GL_FALSE, stride,
-          BufferOffset(base + offsetof(Instance, model) + 16 * static_cast<size_t>(c)));
-    }
-    for (int c = 0; c < 3; ++c) {
-      glVertexAttribPointer(
-          static_cast<GLuint>(kInstanceAttribute + 4 + c), 3, GL_FLOAT, GL_FALSE, stride,
-          BufferOffset(base + offsetof(Instance, normal) + 12 * static_cast<size_t>(c)));
-    }
-    glVertexAttribPointer(kInstanceAttribute + 7, 4, GL_FLOAT, GL_FALSE, stride,
-                          BufferOffset(base + offsetof(Instance, color)));
-    glVertexAttribPointer(kInstanceAttribute + 8, 1, GL_FLOAT, GL_FALSE, stride,
-                          BufferOffset(base + offsetof(Instance, lit)));
+    PointInstanceAttributes(items[i].instance);
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount(), GL_UNSIGNED_SHORT, nullptr,
                             static_cast<GLsizei>(end - i));
     ++stats_.drawCalls;
@@ -382,39 +369,58 @@ void SceneRenderer::DrawItems(const std::vector<Item>& items) {
   glDisable(GL_SCISSOR_TEST);
 }
 
+// The instance attributes of the bound mesh, from instance `first` on.
+void SceneRenderer::PointInstanceAttributes(uint32_t first) {
+  const GLsizei stride = sizeof(Instance);
+  const size_t base = static_cast<size_t>(first) * sizeof(Instance);
+  for (int c = 0; c < 4; ++c) {
+    glVertexAttribPointer(
+        static_cast<GLuint>(kInstanceAttribute + c), 4, GL_FLOAT, GL_FALSE, stride,
+        BufferOffset(base + offsetof(Instance, model) + 16 * static_cast<size_t>(c)));
+  }
+  for (int c = 0; c < 3; ++c) {
+    glVertexAttribPointer(
+        static_cast<GLuint>(kInstanceAttribute + 4 + c), 3, GL_FLOAT, GL_FALSE, stride,
+        BufferOffset(base + offsetof(Instance, normal) + 12 * static_cast<size_t>(c)));
+  }
+  glVertexAttribPointer(kInstanceAttribute + 7, 4, GL_FLOAT, GL_FALSE, stride,
+                        BufferOffset(base + offsetof(Instance, color)));
+  glVertexAttribPointer(kInstanceAttribute + 8, 1, GL_FLOAT, GL_FALSE, stride,
+                        BufferOffset(base + offsetof(Instance, lit)));
+}
+
 void SceneRenderer::DrawBlobs(const glm::mat4& viewProjection) {
   if (blobs_.empty()) return;
-  // The passes over the whole frame only need the part the shadows can fall on.
+  glm::ivec4 box;
+  if (!ShadowScissor(viewProjection, box)) return;
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(box.x, box.y, box.z, box.w);
+  GatherShadows(viewProjection);
+  ShadeShadows();
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_DEPTH_TEST);
+  stats_.drawCalls += 2;
+}
+
+// The passes over the whole frame only need the part the shadows can fall on.
+bool SceneRenderer::ShadowScissor(const glm::mat4& viewProjection, glm::ivec4& box) const {
   GLint viewport[4];
   glGetIntegerv(GL_VIEWPORT, viewport);
   glm::vec2 low(1e9f);
   glm::vec2 high(-1e9f);
-  for (const Blob& b : blobs_) {
-    const glm::vec4& p = b.placeRadiusAlpha;
-    for (float dx : {-1.f, 1.f}) {
-      for (float dz : {-1.f, 1.f}) {
-        const glm::vec4 clip =
-            viewProjection * glm::vec4(p.x + dx * p.z, kFloorY, p.y + dz * p.z, 1.f);
-        if (clip.w <= 1e-4f) {  // behind the camera: no bound to be had
-          low = glm::vec2(-1.f);
-          high = glm::vec2(1.f);
-          continue;
-        }
-        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
-        low = glm::min(low, ndc);
-        high = glm::max(high, ndc);
-      }
-    }
-  }
+  for (const Blob& b : blobs_) ExtendByShadow(viewProjection, b.placeRadiusAlpha, low, high);
   low = glm::clamp(low, -1.f, 1.f);
   high = glm::clamp(high, -1.f, 1.f);
-  if (!(high.x > low.x) || !(high.y > low.y)) return;
+  if (!(high.x > low.x) || !(high.y > low.y)) return false;
   const glm::vec2 size(static_cast<float>(viewport[2]), static_cast<float>(viewport[3]));
   const glm::ivec2 from = glm::ivec2(glm::floor((low * 0.5f + 0.5f) * size)) - 1;
   const glm::ivec2 to = glm::ivec2(glm::ceil((high * 0.5f + 0.5f) * size)) + 1;
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(from.x, from.y, to.x - from.x, to.y - from.y);
-  // Gather: alpha only, the largest wins.
+  box = {from.x, from.y, to.x - from.x, to.y - from.y};
+  return true;
+}
+
+// Gather: alpha only, the largest wins.
+void SceneRenderer::GatherShadows(const glm::mat4& viewProjection) {
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
   glClearColor(0.f, 0.f, 0.f, 0.f);
   glClear(GL_COLOR_BUFFER_BIT);
@@ -432,8 +438,11 @@ void SceneRenderer::DrawBlobs(const glm::mat4& viewProjection) {
   glVertexAttribPointer(kBlobAttribute, 4, GL_FLOAT, GL_FALSE, sizeof(Blob), nullptr);
   glDrawElementsInstanced(GL_TRIANGLES, quad_.indexCount(), GL_UNSIGNED_SHORT, nullptr,
                           static_cast<GLsizei>(blobs_.size()));
-  // Shade: colour toward the shadow tint by the gathered amount, and in the same pass back to
-  // an opaque frame (the shade's own alpha is one).
+}
+
+// Shade: colour toward the shadow tint by the gathered amount, and in the same pass back to
+// an opaque frame (the shade's own alpha is one).
+void SceneRenderer::ShadeShadows() {
   glBlendEquation(GL_FUNC_ADD);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glBlendFuncSeparate(GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_ONE, GL_ZERO);
@@ -441,9 +450,6 @@ void SceneRenderer::DrawBlobs(const glm::mat4& viewProjection) {
   shade_.Use();
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
-  glDisable(GL_SCISSOR_TEST);
-  glEnable(GL_DEPTH_TEST);
-  stats_.drawCalls += 2;
 }
 
 void SceneRenderer::CollectParticles(const glm::vec3& right, const glm::vec3& up) {
@@ -497,13 +503,7 @@ void SceneRenderer::DrawSky() {
 
 void SceneRenderer::Draw() {
   stats_ = Stats{};
-  glDisable(GL_BLEND);
-  glDisable(GL_DEPTH_TEST);
-  glDepthMask(GL_TRUE);
-  glClearDepthf(1.0f);
-  glClearStencil(0);
-  glClearColor(kSkyHorizon.x, kSkyHorizon.y, kSkyHorizon.z, 1.f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  ClearFrame();
   Camera* camera = Camera::main();
   if (!camera) {
     DrawSky();
@@ -513,14 +513,7 @@ void SceneRenderer::Draw() {
   const glm::mat4 viewProjection = camera->projectionMatrix() * view;
   const glm::vec3 eye = camera->transform().position();
   const glm::vec3 light = LightDirection(FindLight());
-
-  const glm::mat4 projection = camera->projectionMatrix();
-  const Engine& engine = Engine::current();
-  covers_.Begin(
-      viewProjection, eye,
-      {static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight())});
-  Collect(view, projection[1][1] * 0.5f * static_cast<float>(engine.screenHeight()), eye);
-  CollectParticles(camera->transform().right(), camera->transform().up());
+  CollectFrame(*camera, view, viewProjection, eye);
   // A scene with nothing in it yet (the first frames) is the sky alone: the first frame needs
   // no shader at all.
   if ((ordered_.empty() && particleVertices_.empty()) || !Prepare()) {
@@ -530,7 +523,39 @@ void SceneRenderer::Draw() {
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ordered_.size() * sizeof(Instance)),
                ordered_.data(), GL_STREAM_DRAW);
+  DrawOpaque(viewProjection, eye, light, camera->transform().forward());
+  DrawBlobs(viewProjection);
+  DrawTransparent();
+  DrawParticlePass(viewProjection);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+}
 
+void SceneRenderer::ClearFrame() {
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glClearDepthf(1.0f);
+  glClearStencil(0);
+  glClearColor(kSkyHorizon.x, kSkyHorizon.y, kSkyHorizon.z, 1.f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void SceneRenderer::CollectFrame(const Camera& camera, const glm::mat4& view,
+                                 const glm::mat4& viewProjection, const glm::vec3& eye) {
+  const glm::mat4 projection = camera.projectionMatrix();
+  const Engine& engine = Engine::current();
+  covers_.Begin(
+      viewProjection, eye,
+      {static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight())});
+  Collect(view, projection[1][1] * 0.5f * static_cast<float>(engine.screenHeight()), eye);
+  CollectParticles(camera.transform().right(), camera.transform().up());
+}
+
+void SceneRenderer::DrawOpaque(const glm::mat4& viewProjection, const glm::vec3& eye,
+                               const glm::vec3& light, const glm::vec3& forward) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
@@ -541,7 +566,6 @@ void SceneRenderer::Draw() {
   glUniformMatrix4fv(litViewProjection_, 1, GL_FALSE, &viewProjection[0][0]);
   glUniform3fv(litLight_, 1, &light.x);
   glUniform3fv(litCamera_, 1, &eye.x);
-  const glm::vec3 forward = camera->transform().forward();
   glUniform3fv(litForward_, 1, &forward.x);
   glUniform2f(litFog_, kFogStart, kFogEnd);
   glUniform3fv(litFogColor_, 1, &kSkyHorizon.x);
@@ -550,29 +574,25 @@ void SceneRenderer::Draw() {
   glDepthFunc(GL_LEQUAL);
   DrawSky();
   glDepthFunc(GL_LESS);
+}
 
-  DrawBlobs(viewProjection);
+void SceneRenderer::DrawTransparent() {
+  if (transparent_.empty()) return;
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  glEnable(GL_CULL_FACE);
+  // Depth is written, so pieces of one flat shape lying on top of each other blend once.
+  glDepthMask(GL_TRUE);
+  lit_.Use();
+  DrawItems(transparent_);
+}
 
-  if (!transparent_.empty()) {
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-    glEnable(GL_CULL_FACE);
-    // Depth is written, so pieces of one flat shape lying on top of each other blend once.
-    glDepthMask(GL_TRUE);
-    lit_.Use();
-    DrawItems(transparent_);
-  }
-
+void SceneRenderer::DrawParticlePass(const glm::mat4& viewProjection) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   DrawParticles(viewProjection);
-
-  glDepthMask(GL_TRUE);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
-  glBindVertexArray(0);
 }
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 
 namespace engine {
 
+class Camera;
 class Light;
 
 // Draws the 3D scene as the main camera sees it: a sky, the mesh renderers in lit or flat
@@ -104,13 +105,32 @@ class SceneRenderer {
                            float focalPixels);
   // `focalPixels`: how many pixels one unit at distance one spans on screen.
   void Collect(const glm::mat4& view, float focalPixels, const glm::vec3& eye);
+  void CollectOne(const MeshRenderer& r, const MeshRenderer::Placement& place,
+                  const glm::mat4& view, float focalPixels, const glm::vec3& eye);
+  static Instance InstanceOf(const MeshRenderer& r, const glm::mat4& model);
+  // A soft shadow on the floor under a caster standing at `at`, unless it is below the floor.
+  void AddShadow(const glm::vec3& at, const glm::vec3& half);
+  void SortItems();
+  void OrderInstances();
+  void CollectFrame(const Camera& camera, const glm::mat4& view, const glm::mat4& viewProjection,
+                    const glm::vec3& eye);
   // Drops what the covers hide wholly and clips what they hide in part.
   void ClipBehindCovers(std::vector<Item>& items);
   void CollectParticles(const glm::vec3& right, const glm::vec3& up);
   bool BuildPrograms(std::string& error);
   void DrawItems(const std::vector<Item>& items);
+  void PointInstanceAttributes(uint32_t first);
   void DrawSky();
+  void ClearFrame();
+  void DrawOpaque(const glm::mat4& viewProjection, const glm::vec3& eye, const glm::vec3& light,
+                  const glm::vec3& forward);
+  void DrawTransparent();
+  void DrawParticlePass(const glm::mat4& viewProjection);
   void DrawBlobs(const glm::mat4& viewProjection);
+  // The screen box the shadows can fall in; false when none of it is on screen.
+  bool ShadowScissor(const glm::mat4& viewProjection, glm::ivec4& box) const;
+  void GatherShadows(const glm::mat4& viewProjection);
+  void ShadeShadows();
   void DrawParticles(const glm::mat4& viewProjection);
   Light* FindLight();
 

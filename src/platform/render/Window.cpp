@@ -82,9 +82,13 @@ std::string RendererName() {
   return renderer ? renderer : "unknown renderer";
 }
 
-}  // namespace
+// "OpenGL 3.3", "OpenGL ES 3.0".
+std::string GlName(bool desktop, int version) {
+  return std::string(desktop ? "OpenGL " : "OpenGL ES ") + std::to_string(version / 10) + "." +
+         std::to_string(version % 10);
+}
 
-std::unique_ptr<Window> Window::Open(const Settings& settings, std::string& error) {
+bool StartVideo(std::string& error) {
   // The game decides about the screen saver (the never-sleep setting), not SDL.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // A touch is a touch and a click a click: neither pretends to be the other.
@@ -92,7 +96,7 @@ std::unique_ptr<Window> Window::Open(const Settings& settings, std::string& erro
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no display (") + SDL_GetError() + ")";
-    return nullptr;
+    return false;
   }
   // Without a display SDL falls back to drivers that draw nowhere; only take those when asked.
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -101,66 +105,85 @@ std::unique_ptr<Window> Window::Open(const Settings& settings, std::string& erro
       !(asked && driver == asked)) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     error = "no display (only SDL's \"" + driver + "\" video driver, which shows nothing)";
-    return nullptr;
+    return false;
   }
+  return true;
+}
+
+void AskForContext(const ContextKind& kind) {
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kind.profile);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kind.major);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kind.minor);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  // Frames are drawn straight into the back buffer when they fit it: the shadows gather in
+  // its alpha, and the scene needs depth and stencil.
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(const Settings& settings, std::string& error) {
+  if (!StartVideo(error)) return nullptr;
   const glm::ivec2 size = FitToDisplay(glm::max(settings.size, glm::ivec2(1)));
   const ContextKind kinds[2] = {settings.preferGles ? kEs : kDesktop,
                                 settings.preferGles ? kDesktop : kEs};
   std::string reasons;
   for (const ContextKind& kind : kinds) {
-    SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kind.profile);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kind.major);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kind.minor);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // Frames are drawn straight into the back buffer when they fit it: the shadows gather in
-    // its alpha, and the scene needs depth and stencil.
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    SDL_Window* window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
-    if (!window) {
-      reasons += std::string(reasons.empty() ? "" : "; ") + SDL_GetError();
-      continue;
-    }
-    SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (!context) {
-      reasons += std::string(reasons.empty() ? "" : "; ") + SDL_GetError();
-      SDL_DestroyWindow(window);
-      continue;
-    }
-    const bool desktop = GlIsDesktop();
-    const int version = GlVersion();
-    if ((desktop && version < 33) || (!desktop && version < 30)) {
-      reasons += std::string(reasons.empty() ? "" : "; ") + (desktop ? "OpenGL " : "OpenGL ES ") +
-                 std::to_string(version / 10) + "." + std::to_string(version % 10) + " is too old";
-      SDL_GL_DeleteContext(context);
-      SDL_DestroyWindow(window);
-      continue;
-    }
-    std::unique_ptr<Window> out(
-        new Window(window, context, desktop ? GlslDialect::Gl33Core : GlslDialect::Gles30));
-    const std::string name = RendererName();
-    out->description_ = std::string(desktop ? "OpenGL " : "OpenGL ES ") +
-                        std::to_string(version / 10) + "." + std::to_string(version % 10) + " (" +
-                        name + ")";
-    out->backBufferDrawable_ = BackBufferDrawable(desktop);
-    for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"}) {
-      if (name.find(software) != std::string::npos) out->software_ = true;
-    }
-    // The frame limiter paces frames; waiting for the display as well would fight it.
-    SDL_GL_SetSwapInterval(0);
-    return out;
+    AskForContext(kind);
+    std::string reason;
+    if (std::unique_ptr<Window> out = TryOpen(settings, size, reason)) return out;
+    reasons += (reasons.empty() ? "" : "; ") + reason;
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   error = "no usable OpenGL 3.3 or OpenGL ES 3.0 (" + reasons + ")";
   return nullptr;
+}
+
+std::unique_ptr<Window> Window::TryOpen(const Settings& settings, glm::ivec2 size,
+                                        std::string& reason) {
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  SDL_Window* window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
+  if (!window) {
+    reason = SDL_GetError();
+    return nullptr;
+  }
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  if (!context) {
+    reason = SDL_GetError();
+    SDL_DestroyWindow(window);
+    return nullptr;
+  }
+  const bool desktop = GlIsDesktop();
+  const int version = GlVersion();
+  if ((desktop && version < 33) || (!desktop && version < 30)) {
+    reason = GlName(desktop, version) + " is too old";
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    return nullptr;
+  }
+  std::unique_ptr<Window> out(
+      new Window(window, context, desktop ? GlslDialect::Gl33Core : GlslDialect::Gles30));
+  out->Describe(desktop, version);
+  // The frame limiter paces frames; waiting for the display as well would fight it.
+  SDL_GL_SetSwapInterval(0);
+  return out;
+}
+
+void Window::Describe(bool desktop, int version) {
+  const std::string name = RendererName();
+  description_ = GlName(desktop, version) + " (" + name + ")";
+  backBufferDrawable_ = BackBufferDrawable(desktop);
+  for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"}) {
+    if (name.find(software) != std::string::npos) software_ = true;
+  }
 }
 
 Window::Window(SDL_Window* window, void* context, GlslDialect dialect)

@@ -52,6 +52,11 @@ class Window {
 
  private:
   Window(SDL_Window* window, void* context, GlslDialect dialect);
+  // A window with a context of the kind last asked for; null with the reason when there is none.
+  static std::unique_ptr<Window> TryOpen(const Settings& settings, glm::ivec2 size,
+                                         std::string& reason);
+  // Names the context and its renderer, and tells what the back buffer can take.
+  void Describe(bool desktop, int version);
 
   SDL_Window* window_;
   void* context_;
