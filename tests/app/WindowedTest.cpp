@@ -114,7 +114,7 @@ class WindowedTest : public ::testing::Test {
   // the run must have got to for the picture to be the one the test wants.
   using Reached = std::function<bool(const nlohmann::json& dump)>;
   void Run(double seconds, const std::string& script, const Reached& reached) {
-    RunOnce(seconds, script, "--virtual-clock");
+    RunOnce(seconds, script, {"--virtual-clock"});
     if (HasFatalFailure()) return;
     ASSERT_TRUE(reached(dump_)) << "the run did not get where the picture is wanted: "
                                 << dump_["game"].dump() << " " << dump_["uiState"];
@@ -122,7 +122,7 @@ class WindowedTest : public ::testing::Test {
   void RunUntimed(double seconds) {
     Run(seconds, "", [](const nlohmann::json&) { return true; });
   }
-  void RunOnce(double seconds, const std::string& script, const std::string& extra) {
+  void RunOnce(double seconds, const std::string& script, const std::vector<std::string>& extra) {
     fs::remove_all(dir_ / "data");
     std::vector<std::string> argv = {POSEWALL_BINARY,
                                      "--run-seconds",
@@ -133,7 +133,7 @@ class WindowedTest : public ::testing::Test {
                                      (dir_ / "shot.png").string(),
                                      "--dump",
                                      (dir_ / "dump.json").string()};
-    if (!extra.empty()) argv.push_back(extra);
+    argv.insert(argv.end(), extra.begin(), extra.end());
     if (!script.empty()) {
       std::ofstream(dir_ / "in.txt") << script;
       argv.insert(argv.end(), {"--input", (dir_ / "in.txt").string()});
@@ -239,6 +239,24 @@ TEST_F(WindowedTest, PlayShowsTheStageTheHeroAndTheMarkers) {
   EXPECT_GT(shot_.Share(Near({1.f, 0.45f, 0.75f}, 0.15f), 200, 300, 140, 300), 0.002);
 }
 
+// Where two opaque meshes meet at one depth, the first drawn keeps the pixel: the same play must
+// draw them in the same order on every run, wherever the meshes happen to lie in memory.
+TEST_F(WindowedTest, TheSamePlayDrawsTheSamePictureOnEveryRun) {
+  std::vector<uint8_t> first;
+  for (int run = 0; run < 3; ++run) {
+    RunOnce(7.0, "3.0 tap 270 210\n", {"--virtual-clock", "--seed", "7"});
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(dump_["uiState"], "INGAME");
+    const std::vector<uint8_t> pixels(shot_.png.rgba.get(),
+                                      shot_.png.rgba.get() + shot_.png.size());
+    if (run == 0) {
+      first = pixels;
+    } else {
+      EXPECT_TRUE(pixels == first) << "run " << run << " drew another picture than the first";
+    }
+  }
+}
+
 TEST_F(WindowedTest, AWallCloseToTheHeroFillsMuchOfTheFrame) {
   // Play, then ready as soon as it shows: the wall hurries to the hero, a second away.
   Run(7.6, "4.0 tap 270 210\n6.4 tap 270 130\n",
@@ -272,7 +290,7 @@ TEST_F(WindowedTest, ConfirmingTheLeaveDialogEndsTheRun) {
 }
 
 TEST_F(WindowedTest, OnTheRealClockFramesArePacedAndDrawn) {
-  RunOnce(1.5, "", "");
+  RunOnce(1.5, "", {});
   if (HasFatalFailure()) return;
   const double real = dump_["realTime"].get<double>();
   EXPECT_GE(real, 1.5);

@@ -6,7 +6,11 @@
 #include "platform/render/GlBuffers.h"
 
 namespace engine {
-namespace {}  // namespace
+namespace {
+
+uint64_t uploads = 0;
+
+}  // namespace
 
 GpuMesh::~GpuMesh() {
   Release();
@@ -22,6 +26,7 @@ void GpuMesh::Release() {
 
 void GpuMesh::Upload(const MeshData& mesh, int firstInstanceAttribute, int instanceAttributes) {
   Release();
+  uploadOrder_ = ++uploads;
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vertices_);
   glGenBuffers(1, &indices_);

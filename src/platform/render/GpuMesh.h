@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/render/PrimitiveMesh.h"
 
@@ -20,6 +21,10 @@ class GpuMesh {
   void Bind() const;
   int indexCount() const { return indexCount_; }
   bool empty() const { return indexCount_ == 0; }
+  // Meshes count up as they are uploaded. Sorting draws by this, not by address, keeps the
+  // order the same on every run: where two opaque meshes meet at one depth, the first drawn
+  // keeps the pixel, and heap addresses differ from run to run.
+  uint64_t uploadOrder() const { return uploadOrder_; }
 
  private:
   void Release();
@@ -28,6 +33,7 @@ class GpuMesh {
   unsigned int vertices_ = 0;
   unsigned int indices_ = 0;
   int indexCount_ = 0;
+  uint64_t uploadOrder_ = 0;
 };
 
 }  // namespace engine

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <functional>
 #include <glm/gtc/matrix_inverse.hpp>
 
 #include "platform/objects/Engine.h"
@@ -300,7 +299,7 @@ void SceneRenderer::AddShadow(const glm::vec3& at, const glm::vec3& half) {
 
 void SceneRenderer::SortItems() {
   std::stable_sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
-    if (a.mesh != b.mesh) return std::less<const GpuMesh*>{}(a.mesh, b.mesh);
+    if (a.mesh != b.mesh) return a.mesh->uploadOrder() < b.mesh->uploadOrder();
     return a.clip.clipped < b.clip.clipped;
   });
   std::stable_sort(transparent_.begin(), transparent_.end(),
