@@ -238,6 +238,69 @@ std::vector<InputEvent> ExpandFail(std::string* error, std::string message) {
   return {};
 }
 
+// How many events `e` expands to.
+double ExpandedCount(const InputEvent& e, double frameStep) {
+  if (e.kind == Kind::Tap) return 2;
+  if (e.kind == Kind::Drag) return DragMoves(e.duration, frameStep) + 2;
+  return 1;
+}
+
+// The events a whole expansion gives, counted before anything is allocated; an empty message
+// when they can be expanded, else what is wrong.
+std::string CountExpanded(const std::vector<InputEvent>& events, double frameStep, double& total) {
+  const auto cap = static_cast<double>(kMaxExpandedInputEvents);
+  total = 0;
+  for (size_t i = 0; i < events.size(); ++i) {
+    if (!ValidForExpand(events[i])) {
+      return "event " + std::to_string(i + 1) + " is not a valid event";
+    }
+    total += ExpandedCount(events[i], frameStep);
+    if (total > cap) {
+      return "expanding gives more than " + std::to_string(kMaxExpandedInputEvents) + " events";
+    }
+  }
+  return {};
+}
+
+void ExpandDrag(const InputEvent& e, double frameStep, std::vector<InputEvent>& out) {
+  out.push_back(Pointer(Kind::Down, e.time, e.x, e.y));
+  const auto moves = static_cast<size_t>(DragMoves(e.duration, frameStep));
+  const double dx = static_cast<double>(e.x2) - e.x;
+  const double dy = static_cast<double>(e.y2) - e.y;
+  for (size_t k = 1; k < moves; ++k) {
+    const double offset = static_cast<double>(k) * frameStep;
+    const double f = offset / e.duration;
+    out.push_back(Pointer(Kind::Move, e.time + offset, static_cast<float>(e.x + dx * f),
+                          static_cast<float>(e.y + dy * f)));
+  }
+  out.push_back(Pointer(Kind::Move, e.time + e.duration, e.x2, e.y2));
+  out.push_back(Pointer(Kind::Up, e.time + e.duration + frameStep, e.x2, e.y2));
+}
+
+void ExpandOne(const InputEvent& e, double frameStep, std::vector<InputEvent>& out) {
+  switch (e.kind) {
+    case Kind::Tap:
+      out.push_back(Pointer(Kind::Down, e.time, e.x, e.y));
+      out.push_back(Pointer(Kind::Up, e.time + frameStep, e.x, e.y));
+      break;
+    case Kind::Drag:
+      ExpandDrag(e, frameStep, out);
+      break;
+    case Kind::Back: {
+      InputEvent back;
+      back.kind = Kind::Back;
+      back.time = e.time;
+      out.push_back(back);
+      break;
+    }
+    case Kind::Down:
+    case Kind::Move:
+    case Kind::Up:
+      out.push_back(Pointer(e.kind, e.time, e.x, e.y));
+      break;
+  }
+}
+
 }  // namespace
 
 std::vector<InputEvent> ExpandInputEvents(const std::vector<InputEvent>& events, double frameStep,
@@ -245,64 +308,13 @@ std::vector<InputEvent> ExpandInputEvents(const std::vector<InputEvent>& events,
   if (!std::isfinite(frameStep) || frameStep <= 0) {
     return ExpandFail(error, "frame step must be a finite number > 0");
   }
-  // Count first so an oversized expansion is refused before anything is allocated.
-  const auto cap = static_cast<double>(kMaxExpandedInputEvents);
   double total = 0;
-  for (size_t i = 0; i < events.size(); ++i) {
-    const InputEvent& e = events[i];
-    if (!ValidForExpand(e)) {
-      return ExpandFail(error, "event " + std::to_string(i + 1) + " is not a valid event");
-    }
-    if (e.kind == Kind::Tap) {
-      total += 2;
-    } else if (e.kind == Kind::Drag) {
-      total += DragMoves(e.duration, frameStep) + 2;
-    } else {
-      total += 1;
-    }
-    if (total > cap) {
-      return ExpandFail(error, "expanding gives more than " +
-                                   std::to_string(kMaxExpandedInputEvents) + " events");
-    }
+  if (std::string wrong = CountExpanded(events, frameStep, total); !wrong.empty()) {
+    return ExpandFail(error, std::move(wrong));
   }
-
   std::vector<InputEvent> out;
   out.reserve(static_cast<size_t>(total));
-  for (const InputEvent& e : events) {
-    switch (e.kind) {
-      case Kind::Tap:
-        out.push_back(Pointer(Kind::Down, e.time, e.x, e.y));
-        out.push_back(Pointer(Kind::Up, e.time + frameStep, e.x, e.y));
-        break;
-      case Kind::Drag: {
-        out.push_back(Pointer(Kind::Down, e.time, e.x, e.y));
-        const auto moves = static_cast<size_t>(DragMoves(e.duration, frameStep));
-        const double dx = static_cast<double>(e.x2) - e.x;
-        const double dy = static_cast<double>(e.y2) - e.y;
-        for (size_t k = 1; k < moves; ++k) {
-          const double offset = static_cast<double>(k) * frameStep;
-          const double f = offset / e.duration;
-          out.push_back(Pointer(Kind::Move, e.time + offset, static_cast<float>(e.x + dx * f),
-                                static_cast<float>(e.y + dy * f)));
-        }
-        out.push_back(Pointer(Kind::Move, e.time + e.duration, e.x2, e.y2));
-        out.push_back(Pointer(Kind::Up, e.time + e.duration + frameStep, e.x2, e.y2));
-        break;
-      }
-      case Kind::Back: {
-        InputEvent back;
-        back.kind = Kind::Back;
-        back.time = e.time;
-        out.push_back(back);
-        break;
-      }
-      case Kind::Down:
-      case Kind::Move:
-      case Kind::Up:
-        out.push_back(Pointer(e.kind, e.time, e.x, e.y));
-        break;
-    }
-  }
+  for (const InputEvent& e : events) ExpandOne(e, frameStep, out);
   std::stable_sort(out.begin(), out.end(),
                    [](const InputEvent& a, const InputEvent& b) { return a.time < b.time; });
   if (error != nullptr) error->clear();
