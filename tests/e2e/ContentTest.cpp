@@ -37,15 +37,24 @@ class ContentTest : public ::testing::Test {
     made = engine::Instantiate(*tpl);
     ASSERT_NE(made, nullptr) << path;
   }
-  // Every wall of every stage with its slab's mesh, each stage made in turn and destroyed after.
-  void ForEachWall(const std::function<void(const std::string& path, engine::GameObject& wall,
-                                            const engine::MeshAsset& slab)>& check) {
+  // Every stage made in turn, checked, and destroyed after.
+  void ForEachStage(const std::function<void(int number, const std::string& path,
+                                             engine::GameObject& stage)>& check) {
     for (int stage = 1; stage <= 15; ++stage) {
       const std::string path = "Prefabs/Stages/Stage" + std::to_string(stage);
       engine::GameObject* made = nullptr;
       Spawn(path, made);
       if (HasFatalFailure()) return;
-      engine::GameObject* walls = made->Find("Walls");
+      check(stage, path, *made);
+      if (HasFatalFailure()) return;
+      ctx_.scene().DestroyImmediate(made);
+    }
+  }
+  // Every wall of every stage with its slab's mesh.
+  void ForEachWall(const std::function<void(const std::string& path, engine::GameObject& wall,
+                                            const engine::MeshAsset& slab)>& check) {
+    ForEachStage([&](int, const std::string& path, engine::GameObject& made) {
+      engine::GameObject* walls = made.Find("Walls");
       ASSERT_NE(walls, nullptr) << path;
       for (size_t i = 0; i < walls->childCount(); ++i) {
         engine::GameObject& wall = *walls->child(i);
@@ -54,8 +63,7 @@ class ContentTest : public ::testing::Test {
         check(path, wall, *slab);
         if (HasFatalFailure()) return;
       }
-      ctx_.scene().DestroyImmediate(made);
-    }
+    });
   }
   // Stage 12 (two figures) made, assembled and run for a few frames, so that its pairs exist.
   void AssembleTwoFigureStage(engine::GameObject*& made, LevelController*& level,
@@ -80,35 +88,26 @@ TEST_F(ContentTest, TheHeroTemplateLoads) {
 }
 
 TEST_F(ContentTest, EveryStageLoadsWithAShadowPerCharacter) {
-  for (int stage = 1; stage <= 15; ++stage) {
-    const std::string path = "Prefabs/Stages/Stage" + std::to_string(stage);
-    engine::GameObject* made = nullptr;
-    Spawn(path, made);
-    if (HasFatalFailure()) return;
-    auto* level = made->GetComponent<LevelController>();
+  ForEachStage([&](int stage, const std::string& path, engine::GameObject& made) {
+    auto* level = made.GetComponent<LevelController>();
     ASSERT_NE(level, nullptr) << path;
     LevelAssembly::Init(*level);
     EXPECT_EQ(level->playerShadows.size(), level->playerMovements.size()) << path;
     EXPECT_EQ(level->playerMovements.size(), stage >= 11 ? 2u : 1u) << path;
     EXPECT_FALSE(ctx_.log().Contains(engine::LogLevel::Warning, "does not match")) << path;
-    ctx_.scene().DestroyImmediate(made);
-  }
+  });
 }
 
 // What surrounds the lane and each wall's slab and rim are only drawn: a collider there would
 // cost every physics step and could catch a wall or a falling body. The wall's solid boxes are
 // not drawn: the slab is one mesh, with no seams between pieces.
 TEST_F(ContentTest, SceneryAndWallLooksAreOnlyDrawnAndWallBoxesOnlySolid) {
-  for (int stage = 1; stage <= 15; ++stage) {
-    const std::string path = "Prefabs/Stages/Stage" + std::to_string(stage);
-    engine::GameObject* made = nullptr;
-    Spawn(path, made);
-    if (HasFatalFailure()) return;
-    engine::GameObject* scenery = made->Find("Scenery");
+  ForEachStage([&](int, const std::string& path, engine::GameObject& made) {
+    engine::GameObject* scenery = made.Find("Scenery");
     ASSERT_NE(scenery, nullptr) << path;
     EXPECT_GT(scenery->GetComponentsInChildren<engine::MeshRenderer>(true).size(), 10u) << path;
     EXPECT_TRUE(scenery->GetComponentsInChildren<engine::Collider>(true).empty()) << path;
-    engine::GameObject* walls = made->Find("Walls");
+    engine::GameObject* walls = made.Find("Walls");
     ASSERT_NE(walls, nullptr) << path;
     for (size_t i = 0; i < walls->childCount(); ++i) {
       engine::GameObject& wall = *walls->child(i);
@@ -127,8 +126,7 @@ TEST_F(ContentTest, SceneryAndWallLooksAreOnlyDrawnAndWallBoxesOnlySolid) {
         EXPECT_EQ(block.GetComponent<engine::MeshRenderer>(), nullptr) << path << block.name();
       }
     }
-    ctx_.scene().DestroyImmediate(made);
-  }
+  });
 }
 
 // Whether the wall's face, seen straight on, covers the point (x, y) of the wall's own space.

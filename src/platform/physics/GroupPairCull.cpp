@@ -76,7 +76,9 @@ bool GroupPairCull::NothingToDo(const btBroadphasePair& pair) {
   if (!groupA && b->getUserIndex() != physics::kGroupObject) return false;
   if (!other.isConvex() && !other.isCompound()) return false;
   // Each member test Bullet keeps holds a manifold of its own; with one kept, Bullet has work.
-  btManifoldArray kept;
+  // Asked for every pair of every step: the array keeps its room from one pair to the next.
+  static thread_local btManifoldArray kept;
+  kept.resize(0);
   pair.m_algorithm->getAllContactManifolds(kept);
   return kept.size() == 0 && !MayTouch(*a, *b);
 }

@@ -13,13 +13,6 @@ constexpr float kBehindMargin = 0.01f;
 // Pixels given up at each edge, for the rasterizer's rules at a triangle's edge.
 constexpr float kEdgePixels = 1.f;
 
-std::optional<glm::vec2> ToScreen(const glm::mat4& viewProjection, const glm::vec3& world,
-                                  glm::vec2 screen) {
-  const glm::vec4 clip = viewProjection * glm::vec4(world, 1.f);
-  if (!(clip.w > 1e-4f)) return std::nullopt;
-  return (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * screen;
-}
-
 float Cross(glm::vec2 o, glm::vec2 a, glm::vec2 b) {
   return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
@@ -61,7 +54,7 @@ std::optional<std::array<glm::vec2, 4>> ProjectRect(glm::vec2 low, glm::vec2 hig
   std::array<glm::vec2, 4> quad{};
   const glm::vec2 corners[4] = {low, {high.x, low.y}, high, {low.x, high.y}};
   for (size_t i = 0; i < 4; ++i) {
-    const auto p = ToScreen(toClip, glm::vec3(corners[i], z), screen);
+    const auto p = Occluder::ToScreen(toClip, glm::vec3(corners[i], z), screen);
     if (!p) return std::nullopt;
     quad[i] = *p;
   }
@@ -75,6 +68,13 @@ Occluder::Box Join(const Occluder::Box& a, const Occluder::Box& b) {
 }
 
 }  // namespace
+
+std::optional<glm::vec2> Occluder::ToScreen(const glm::mat4& viewProjection, const glm::vec3& world,
+                                            glm::vec2 screen) {
+  const glm::vec4 clip = viewProjection * glm::vec4(world, 1.f);
+  if (!(clip.w > 1e-4f)) return std::nullopt;
+  return (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * screen;
+}
 
 std::optional<Occluder> Occluder::Project(const MeshAsset::Cover& cover, const glm::mat4& model,
                                           const glm::mat4& viewProjection, const glm::vec3& eye,

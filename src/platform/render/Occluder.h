@@ -27,6 +27,11 @@ class Occluder {
                                          const glm::mat4& viewProjection, const glm::vec3& eye,
                                          glm::vec2 screen);
 
+  // A point in the world on screen in pixels, origin bottom-left; nothing when it is not in
+  // front of the eye.
+  static std::optional<glm::vec2> ToScreen(const glm::mat4& viewProjection, const glm::vec3& world,
+                                           glm::vec2 screen);
+
   // Whether every corner of a box in the world lies behind the face.
   bool Behind(const glm::vec3 (&corners)[8]) const;
   // Where something behind the face that covers `box` on screen can still show: the box round

@@ -21,11 +21,10 @@ void SceneCovers::Add(const MeshAsset::Cover& cover, const glm::mat4& model) {
 std::optional<Occluder::Box> SceneCovers::OnScreen(const glm::vec3 (&corners)[8]) const {
   Occluder::Box box{glm::vec2(INFINITY), glm::vec2(-INFINITY)};
   for (const glm::vec3& c : corners) {
-    const glm::vec4 p = viewProjection_ * glm::vec4(c, 1.f);
-    if (!(p.w > 1e-4f)) return std::nullopt;
-    const glm::vec2 at = (glm::vec2(p) / p.w * 0.5f + 0.5f) * screen_;
-    box.low = glm::min(box.low, at);
-    box.high = glm::max(box.high, at);
+    const auto at = Occluder::ToScreen(viewProjection_, c, screen_);
+    if (!at) return std::nullopt;
+    box.low = glm::min(box.low, *at);
+    box.high = glm::max(box.high, *at);
   }
   return box;
 }

@@ -191,9 +191,11 @@ const GpuMesh& SceneRenderer::PrimitiveFor(const MeshRenderer::Placement& place,
 }
 
 const std::shared_ptr<const MeshAsset>& SceneRenderer::ShapeFor(
-    const std::shared_ptr<const MeshAsset>& shape, const glm::mat4& model, float nearestDepth,
-    float focalPixels) {
-  if (!shape->coarse || !(nearestDepth > 0.f)) return shape;
+    const std::shared_ptr<const MeshAsset>& shape, const glm::mat4& model, const glm::mat4& view,
+    const glm::vec3& center, const glm::vec3& half, float focalPixels) {
+  if (!shape->coarse) return shape;
+  const float nearestDepth = NearestDepth(view, center, half);
+  if (!(nearestDepth > 0.f)) return shape;
   const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                                 glm::length(glm::vec3(model[2]))});
   const bool within = shape->coarseError * scale * focalPixels <= kCoarsePixels * nearestDepth;
@@ -263,10 +265,9 @@ void SceneRenderer::CollectOne(const MeshRenderer& r, const MeshRenderer::Placem
   const glm::vec3 half = PlacedHalf(place);
   const glm::vec3 center = PlacedCenter(place);
   const float depth = -(view * place.model[3]).z;
-  const GpuMesh& mesh = place.shape
-                            ? shapes_.Get(ShapeFor(r.shape, place.model,
-                                                   NearestDepth(view, center, half), focalPixels))
-                            : PrimitiveFor(place, depth, focalPixels, eye);
+  const GpuMesh& mesh =
+      place.shape ? shapes_.Get(ShapeFor(r.shape, place.model, view, center, half, focalPixels))
+                  : PrimitiveFor(place, depth, focalPixels, eye);
   if (mesh.empty()) return;
   const auto index = static_cast<uint32_t>(instances_.size());
   instances_.push_back(InstanceOf(r, place.model));

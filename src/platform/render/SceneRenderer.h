@@ -95,10 +95,11 @@ class SceneRenderer {
                       int endFacing = 0);
   const GpuMesh& PrimitiveFor(const MeshRenderer::Placement& place, float depth, float focalPixels,
                               const glm::vec3& eye);
-  // A mesh asset, or its coarse copy where that strays from it by under a pixel.
+  // A mesh asset, or its coarse copy where that strays from it by under a pixel at the nearest
+  // corner of its box in the world (`center` ± `half`).
   static const std::shared_ptr<const MeshAsset>& ShapeFor(
-      const std::shared_ptr<const MeshAsset>& shape, const glm::mat4& model, float nearestDepth,
-      float focalPixels);
+      const std::shared_ptr<const MeshAsset>& shape, const glm::mat4& model, const glm::mat4& view,
+      const glm::vec3& center, const glm::vec3& half, float focalPixels);
   // How far ahead of the eye the nearest corner of a box in the world lies.
   static float NearestDepth(const glm::mat4& view, const glm::vec3& center, const glm::vec3& half);
   static MeshDetail Detail(PrimitiveMesh kind, const glm::mat4& model, float depth,
