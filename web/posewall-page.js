@@ -51,11 +51,19 @@
 
   // The data folder is copied to IndexedDB after every save; a copy asked for while another is
   // on its way follows it, so the last save always lands.
+  // A copy asked for before the folder is filled from the browser's storage waits for it: made
+  // earlier, it would write the empty folder over the stored record.
   let persisting = false;
   let persistAgain = false;
   let storageUsable = true;
+  let storageFilled = false;
+  let persistWhenFilled = false;
   function persist() {
     if (!storageUsable) return;
+    if (!storageFilled) {
+      persistWhenFilled = true;
+      return;
+    }
     if (persisting) {
       persistAgain = true;
       return;
@@ -99,6 +107,15 @@
     }
   });
 
+  // The game starts without waiting for the folder: it reads the saved record only once the
+  // folder is filled (Module.posewallPage.storageReady), a dozen frames into its loading screen.
+  function folderFilled() {
+    storageFilled = true;
+    if (persistWhenFilled) {
+      persistWhenFilled = false;
+      persist();
+    }
+  }
   function mountStorage() {
     const FS = Module.FS;
     FS.mkdir(DATA_DIR);
@@ -108,9 +125,9 @@
     } catch (error) {
       storageUsable = false;
       storageFailed("no storage", error);
+      folderFilled();
       return;
     }
-    Module.addRunDependency("posewall-storage");
     earlyStore.then((db) => {
       const idbfs = FS.filesystems.IDBFS;
       if (db && idbfs.dbs && !idbfs.dbs[DATA_DIR]) idbfs.dbs[DATA_DIR] = db;
@@ -119,7 +136,7 @@
           storageUsable = false;
           storageFailed("storage unavailable", error);
         }
-        Module.removeRunDependency("posewall-storage");
+        folderFilled();
       });
     });
   }
@@ -210,14 +227,14 @@
     canvas: canvas,
     arguments: ["--data-dir", DATA_DIR, "--assets", "/assets", "--size", screenSize],
     instantiateWasm: instantiateWasm,
-    // The saved record is read from storage while the code compiles, not after.
+    // The saved record is read from storage while the code compiles and the game starts.
     preInit: [mountStorage],
     print: (text) => console.log(text),
     // The game's warnings are for the log, not errors of the page.
     printErr: (text) => (text.startsWith("[error]") ? console.error(text) : console.warn(text)),
     // The game's functions can be called only once its WebAssembly is running.
     onRuntimeInitialized: () => { running = true; },
-    posewallPage: { persist: persist, stopped: gameStopped },
+    posewallPage: { persist: persist, stopped: gameStopped, storageReady: () => storageFilled },
   };
   guardHistory();
 

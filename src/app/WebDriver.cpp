@@ -45,7 +45,10 @@ void WebDriver::OneFrame() {
 }
 
 void WebDriver::PersistNewSaves() {
-  const int saves = app_.engine().Get<engine::PrefsStore>().saveCount();
+  const engine::PrefsStore& store = app_.engine().Get<engine::PrefsStore>();
+  // Opening the store, once its folder is filled, may move a record aside: that is copied to the
+  // browser's storage as a save is.
+  const int saves = store.saveCount() + (store.waiting() ? 0 : 1);
   if (saves == savesPersisted_) return;
   savesPersisted_ = saves;
   PagePersist();

@@ -17,11 +17,15 @@
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Random.h"
 #include "platform/objects/Transform.h"
+#include "platform/persistence/Prefs.h"
 
 engine::Routine GameFlow::Preload(GameManager& game) {
   engine::Application::set_targetFrameRate(60);
   engine::Input::set_multiTouchEnabled(false);
   engine::Screen::set_sleepTimeout(engine::Screen::kNeverSleep);
+  // In the browser the saved record's folder is filled from the browser's storage while the
+  // game starts; on the desktop it is there from the start and this takes no frame.
+  while (!engine::Prefs::EnsureOpen()) co_await engine::WaitForFixedUpdate{};
   game.userData = UserData::Load();
   game.startupLoad_ = true;
   game.StartCoroutine(LoadLevel(game));

@@ -19,7 +19,9 @@ const FRAMES = 600;
 // The stage played over in one process, the last round timed: the browser's compiler takes a
 // few rounds to settle on the hot code.
 const ROUNDS = 5;
-const runs = 3;
+// Browser runs, each between two desktop runs: this machine's speed changes from one second to
+// the next, and a browser run is set against the mean of the desktop runs either side of it.
+const runs = 5;
 // Starts of each page, taken in turn one by one.
 const STARTS = Number(process.env.POSEWALL_BENCH_STARTS || 6);
 
@@ -147,25 +149,29 @@ function logicFrameNative(stage) {
   return JSON.parse(text.trim().split("\n").pop());
 }
 
-// Desktop and browser in turn, three times each; the median of each side.
+// Desktop and browser in turn, desktop first and last; the median of each side.
 async function logicFrames(browser) {
   const stageServer = await serve(stageFramesDir, { isolated: true });
   const webRuns = [];
   const nativeRuns = [];
+  // POSEWALL_BENCH_NATIVE=0 leaves out the desktop side (its Release build takes minutes).
+  const withNative = process.env.POSEWALL_BENCH_NATIVE !== "0";
   try {
+    if (withNative) nativeRuns.push(logicFrameNative(STAGE));
     for (let i = 0; i < runs; ++i) {
       webRuns.push(await logicFrameWeb(browser, stageServer.url, STAGE));
-      if (process.env.POSEWALL_BENCH_NATIVE !== "0") nativeRuns.push(logicFrameNative(STAGE));
+      if (withNative) nativeRuns.push(logicFrameNative(STAGE));
     }
   } finally {
     stageServer.stop();
   }
   const web = median(webRuns.map((r) => r.medianUs));
-  // POSEWALL_BENCH_NATIVE=0 leaves out the desktop side (its Release build takes minutes).
   const native = nativeRuns.length ? median(nativeRuns.map((r) => r.medianUs)) : NaN;
-  // This machine's speed can change between runs; each browser run is set against the desktop
-  // run beside it.
-  const ratios = nativeRuns.map((r, i) => webRuns[i].medianUs / r.medianUs);
+  const nativeBeside = (i) => (nativeRuns[i].medianUs + nativeRuns[i + 1].medianUs) / 2;
+  const ratios = withNative ? webRuns.map((r, i) => r.medianUs / nativeBeside(i)) : [];
+  // Both sides must have played the same frames: the same stage, as far into it.
+  const played = new Set([...webRuns, ...nativeRuns].map((r) => `${r.stage}/${r.framesInPlay}`));
+  if (played.size !== 1) console.log(`  the runs played different frames: ${[...played].join(", ")}`);
   console.log(`one frame of game logic, stage ${STAGE} in play, the same ${FRAMES} frames ` +
               `(${webRuns[0].framesInPlay} in play), round ${ROUNDS}: browser ${web.toFixed(1)} us, ` +
               `native headless ${native.toFixed(1)} us; browser/native by run ` +

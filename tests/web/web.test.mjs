@@ -385,6 +385,37 @@ describe("the game in the browser", () => {
     assert.deepEqual(widgets(browserDump), widgets(desktop));
   });
 
+  // The game starts while the browser's storage is still being read, and waits for it only
+  // where it reads the saved record: a slow storage delays the loading screen, not the record.
+  test("a saved record that comes late from the browser's storage is the one played", async () => {
+    const context = await browser.createBrowserContext();
+    const page = await openGame(context, server.url);
+    await waitForMenu(page);
+    await page.evaluate(() => new Promise((resolve, reject) => {
+      Module.FS.writeFile("/save/prefs.json", JSON.stringify({ _data: JSON.stringify({ level: 3 }) }));
+      Module.FS.syncfs(false, (e) => (e ? reject(e) : resolve()));
+    }));
+    await page.evaluateOnNewDocument(() => {
+      const open = IDBFactory.prototype.open;
+      IDBFactory.prototype.open = function (...args) {
+        const late = {};
+        setTimeout(() => {
+          const request = open.apply(this, args);
+          Object.defineProperty(late, "result", { get: () => request.result });
+          Object.defineProperty(late, "transaction", { get: () => request.transaction });
+          for (const type of ["upgradeneeded", "success", "error", "blocked"]) {
+            request["on" + type] = (event) => late["on" + type] && late["on" + type](event);
+          }
+        }, 1500);
+        return late;
+      };
+    });
+    await page.reload();
+    const started = await waitForMenu(page);
+    assert.equal(level(started.dump), 3);
+    await context.close();
+  });
+
   test("a stored record that is not valid is kept aside and the game starts", async () => {
     const context = await browser.createBrowserContext();
     const page = await openGame(context, server.url);

@@ -51,4 +51,8 @@ bool Prefs::Save() {
   return P().Save();
 }
 
+bool Prefs::EnsureOpen() {
+  return P().EnsureOpen();
+}
+
 }  // namespace engine

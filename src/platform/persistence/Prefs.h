@@ -20,6 +20,8 @@ class Prefs {
   static void DeleteAll();
   static std::string KeepAside(const std::string& base, const std::string& text);
   static bool Save();
+  // False while the store waits for its data folder (PrefsStore::EnsureOpen).
+  static bool EnsureOpen();
 };
 
 }  // namespace engine

@@ -231,6 +231,19 @@ bool PrefsStore::Open(const std::filesystem::path& dataDir) {
   return true;
 }
 
+void PrefsStore::OpenWhenReady(std::filesystem::path dataDir, std::function<bool()> folderReady) {
+  waiting_dir_ = std::move(dataDir);
+  folder_ready_ = std::move(folderReady);
+}
+
+bool PrefsStore::EnsureOpen() {
+  if (!folder_ready_) return true;
+  if (!folder_ready_()) return false;
+  folder_ready_ = nullptr;
+  Open(waiting_dir_);
+  return true;
+}
+
 bool PrefsStore::Load(Values& out) {
   // Non-blocking so that a FIFO in the file's place cannot hang the game; plain files ignore it.
   const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <variant>
@@ -33,6 +34,14 @@ class PrefsStore {
   // Returns false, with a warning naming the file and the problem, when the file could not be read;
   // the store then starts empty.
   bool Open(const std::filesystem::path& dataDir);
+  // Opens from `dataDir` only once `folderReady` says the folder can be read (in the browser,
+  // once the page has filled it from the browser's storage); until then the store is memory-only
+  // and waiting, and each EnsureOpen asks again.
+  void OpenWhenReady(std::filesystem::path dataDir, std::function<bool()> folderReady);
+  // False while waiting for the folder; opens the store once it is ready. A store that was
+  // opened at once, or kept in memory only, is never waiting.
+  bool EnsureOpen();
+  bool waiting() const { return static_cast<bool>(folder_ready_); }
 
   bool HasKey(const std::string& key) const;
   void DeleteKey(const std::string& key);
@@ -92,6 +101,8 @@ class PrefsStore {
   std::string keep_file_reason_;
   bool save_failing_ = false;
   int save_count_ = 0;
+  std::filesystem::path waiting_dir_;
+  std::function<bool()> folder_ready_;
 };
 
 }  // namespace engine

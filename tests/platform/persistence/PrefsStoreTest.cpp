@@ -269,6 +269,55 @@ TEST_F(PrefsStoreTest, MemoryOnlyUntilOpenedAndOpenCreatesTheFolder) {
   EXPECT_EQ(Warnings(), 0);
 }
 
+// The folder is filled after the store is made (in the browser, from its storage): nothing of
+// it is read, moved or written before it is ready, and everything once it is.
+TEST_F(PrefsStoreTest, OpenWhenReadyReadsTheFolderOnlyOnceItIsFilled) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int level;
+    std::set<std::string> entriesOnceOpen;
+  };
+  const std::vector<Case> cases = {
+      {"a saved record", R"({"level": 4})", 4, {"prefs.json"}},
+      {"no file", "", 0, {}},
+      {"a corrupt file", "{not json", 0, {"prefs.json.corrupt.1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(data_);
+    bool filled = false;
+    PrefsStore prefs(log_);
+    prefs.OpenWhenReady(data_, [&filled] { return filled; });
+    EXPECT_TRUE(prefs.waiting());
+    EXPECT_FALSE(prefs.EnsureOpen());
+    EXPECT_TRUE(prefs.Save());
+    EXPECT_FALSE(fs::exists(data_)) << "the folder is not touched before it is filled";
+
+    fs::create_directories(data_);
+    if (!c.text.empty()) WriteAll(PrefsFile(), c.text);
+    EXPECT_EQ(prefs.GetInt("level", 0), 0);
+    filled = true;
+    EXPECT_TRUE(prefs.EnsureOpen());
+    EXPECT_FALSE(prefs.waiting());
+    EXPECT_EQ(prefs.GetInt("level", 0), c.level);
+    EXPECT_EQ(prefs.file(), PrefsFile());
+    EXPECT_EQ(Entries(data_), c.entriesOnceOpen);
+    filled = false;
+    EXPECT_TRUE(prefs.EnsureOpen()) << "once open, it stays open";
+  }
+}
+
+TEST_F(PrefsStoreTest, AStoreOpenedAtOnceNeverWaits) {
+  PrefsStore memoryOnly(log_);
+  EXPECT_FALSE(memoryOnly.waiting());
+  EXPECT_TRUE(memoryOnly.EnsureOpen());
+  PrefsStore opened(log_);
+  ASSERT_TRUE(opened.Open(data_));
+  EXPECT_FALSE(opened.waiting());
+  EXPECT_TRUE(opened.EnsureOpen());
+}
+
 TEST_F(PrefsStoreTest, BadFileIsMovedAsideAndStoreStartsEmpty) {
   struct Case {
     std::string text;
