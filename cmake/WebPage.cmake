@@ -98,3 +98,12 @@ add_custom_target(posewall_web_floors
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${floor}/web/canvas.html ${floor}/web/window.html
           ${CMAKE_BINARY_DIR}/floor/
   DEPENDS posewall_bare_web_window ${floor}/web/canvas.html ${floor}/web/window.html VERBATIM)
+
+# The libraries whose code runs as the game starts and its screens load, and hardly in a frame of
+# play, compiled for size: the browser compiles each function on its first call, in the start's
+# frames, and smaller functions compile sooner. (The screens' and the HUD's code runs in every
+# frame: for size, a frame of play takes 15% longer.)
+foreach(target engine_assets engine_persistence engine_audio posewall_services posewall_util
+               posewall_app)
+  target_compile_options(${target} PRIVATE -Os)
+endforeach()

@@ -227,6 +227,10 @@
     canvas: canvas,
     arguments: ["--data-dir", DATA_DIR, "--assets", "/assets", "--size", screenSize],
     instantiateWasm: instantiateWasm,
+    // The game decodes its own sounds and images: the browser's decoding of each packed file
+    // as it is unpacked would only hold up the start.
+    noAudioDecoding: true,
+    noImageDecoding: true,
     // The saved record is read from storage while the code compiles and the game starts.
     preInit: [mountStorage],
     print: (text) => console.log(text),
