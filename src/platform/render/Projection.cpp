@@ -1,6 +1,7 @@
 #include "platform/render/Projection.h"
 
 #include <cmath>
+#include <cstring>
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
 
@@ -15,10 +16,24 @@ glm::vec2 Pixels(glm::vec2 screenSize) {
   return glm::max(screenSize, glm::vec2(1.f));
 }
 
-// Half extents of the view at depth 1: (tan(fov/2) * aspect, tan(fov/2)).
+// Half extents of the view at depth 1: (tan(fov/2) * aspect, tan(fov/2)). Points are projected
+// many times a frame through the same lens onto the same screen: the last answer is kept for
+// the same field of view and screen, bit for bit.
 glm::vec2 HalfExtents(const Lens& lens, glm::vec2 pixels) {
+  struct Kept {
+    bool valid = false;
+    float fov = 0.f;
+    glm::vec2 pixels{0.f};
+    glm::vec2 half{0.f};
+  };
+  static thread_local Kept kept;
+  if (kept.valid && std::memcmp(&kept.fov, &lens.verticalFovDeg, sizeof(float)) == 0 &&
+      std::memcmp(&kept.pixels, &pixels, sizeof pixels) == 0) {
+    return kept.half;
+  }
   const float tanHalf = std::tan(glm::radians(lens.verticalFovDeg) * 0.5f);
-  return {tanHalf * pixels.x / pixels.y, tanHalf};
+  kept = {true, lens.verticalFovDeg, pixels, {tanHalf * pixels.x / pixels.y, tanHalf}};
+  return kept.half;
 }
 
 }  // namespace
