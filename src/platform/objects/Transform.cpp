@@ -39,6 +39,8 @@ glm::vec3 EulerFromQuaternion(const glm::quat& q) {
 template <class V>
 void Transform::Write(V& field, const V& value) {
   ++localWrites_;
+  // Bit for bit on purpose (floats without padding): a 0 that became -0 is written.
+  // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
   if (std::memcmp(&field, &value, sizeof(V)) == 0) return;
   field = value;
   MarkDirty();

@@ -1,9 +1,11 @@
 #include "platform/render/Projection.h"
 
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
+
+#include "platform/objects/BitCast.h"
 
 namespace engine {
 namespace {
@@ -14,6 +16,10 @@ glm::quat Rotation(const CameraPose& pose) {
 
 glm::vec2 Pixels(glm::vec2 screenSize) {
   return glm::max(screenSize, glm::vec2(1.f));
+}
+
+bool SameBits(float a, float b) {
+  return BitCast<uint32_t>(a) == BitCast<uint32_t>(b);
 }
 
 // Half extents of the view at depth 1: (tan(fov/2) * aspect, tan(fov/2)). Points are projected
@@ -27,8 +33,8 @@ glm::vec2 HalfExtents(const Lens& lens, glm::vec2 pixels) {
     glm::vec2 half{0.f};
   };
   static thread_local Kept kept;
-  if (kept.valid && std::memcmp(&kept.fov, &lens.verticalFovDeg, sizeof(float)) == 0 &&
-      std::memcmp(&kept.pixels, &pixels, sizeof pixels) == 0) {
+  if (kept.valid && SameBits(kept.fov, lens.verticalFovDeg) && SameBits(kept.pixels.x, pixels.x) &&
+      SameBits(kept.pixels.y, pixels.y)) {
     return kept.half;
   }
   const float tanHalf = std::tan(glm::radians(lens.verticalFovDeg) * 0.5f);
