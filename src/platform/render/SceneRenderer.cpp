@@ -282,7 +282,7 @@ void SceneRenderer::AddShadow(const glm::vec3& at, const glm::vec3& half) {
   if (bottom < kFloorY - 0.05f) return;  // below the floor: nothing to shade
   const float fade = std::clamp(1.f - bottom / kShadowFadeHeight, kShadowMinAlpha, 1.f);
   const float radius = std::max(half.x, half.z) * 1.25f + 0.04f;
-  blobs_.push_back({at.x, at.z, radius, kShadowAlpha * fade});
+  blobs_.emplace_back(at.x, at.z, radius, kShadowAlpha * fade);
 }
 
 void SceneRenderer::SortItems() {
