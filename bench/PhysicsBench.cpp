@@ -26,7 +26,7 @@ GameObject& BuildWalls(TestContext& ctx, bool compound) {
   GameObject& stage = ctx.Create("stage");
   GameObject& floor = ctx.Create("floor");
   floor.transform().set_position({0, -0.5f, 30});
-  floor.AddComponent<engine::BoxCollider>()->size = {20, 1, 80};
+  floor.AddComponent<engine::BoxCollider>()->set_size({20, 1, 80});
   for (int w = 0; w < 40; ++w) {
     GameObject& wall = ctx.Create("wall" + std::to_string(w), &stage);
     wall.transform().set_position({0, 0, 4.f + 1.5f * static_cast<float>(w)});
@@ -37,15 +37,15 @@ GameObject& BuildWalls(TestContext& ctx, bool compound) {
           {-2.1f + 1.05f * static_cast<float>(i % 5), 0.5f + 1.05f * static_cast<float>(i / 5), 0});
       if (i == 7) {
         auto* hole = piece.AddComponent<engine::BoxCollider>();
-        hole->isTrigger = true;
+        hole->set_isTrigger(true);
       } else if (i % 4 == 1) {
         piece.AddComponent<engine::SphereCollider>();
       } else if (i % 4 == 2) {
         auto* capsule = piece.AddComponent<engine::CapsuleCollider>();
-        capsule->height = 1.f;
-        capsule->direction = 2;
+        capsule->set_height(1.f);
+        capsule->set_direction(2);
       } else {
-        piece.AddComponent<engine::BoxCollider>()->size = {1, 1, 0.3f};
+        piece.AddComponent<engine::BoxCollider>()->set_size({1, 1, 0.3f});
       }
     }
   }
@@ -68,9 +68,9 @@ GameObject& Limb(TestContext& ctx, std::vector<Part>& parts, const char* name,
   GameObject& o = ctx.Create(name);
   o.transform().set_position(position);
   auto* capsule = o.AddComponent<engine::CapsuleCollider>();
-  capsule->radius = radius;
-  capsule->height = height;
-  capsule->direction = direction;
+  capsule->set_radius(radius);
+  capsule->set_height(height);
+  capsule->set_direction(direction);
   o.AddComponent<engine::Rigidbody>();
   parts.push_back({&o, position});
   return o;
@@ -179,7 +179,7 @@ void BM_PhysicsStep_StageSized(benchmark::State& state) {
   TestContext ctx;
   GameObject& floor = ctx.Create("floor");
   floor.transform().set_position({0, -0.5f, 0});
-  floor.AddComponent<engine::BoxCollider>()->size = {20, 1, 40};
+  floor.AddComponent<engine::BoxCollider>()->set_size({20, 1, 40});
   std::vector<GameObject*> players;
   for (float x : {-1.5f, 1.5f}) {
     GameObject& player = ctx.Create("player");
@@ -193,8 +193,8 @@ void BM_PhysicsStep_StageSized(benchmark::State& state) {
       GameObject& limb = ctx.Create("limb", &player);
       limb.transform().set_localPosition(at);
       auto* capsule = limb.AddComponent<engine::CapsuleCollider>();
-      capsule->radius = 0.08f;
-      capsule->height = 0.4f;
+      capsule->set_radius(0.08f);
+      capsule->set_height(0.4f);
     }
     players.push_back(&player);
   }
@@ -207,8 +207,8 @@ void BM_PhysicsStep_StageSized(benchmark::State& state) {
       piece.transform().set_localPosition(
           {-2.1f + 1.05f * static_cast<float>(i % 5), 0.5f + 1.05f * static_cast<float>(i / 5), 0});
       auto* box = piece.AddComponent<engine::BoxCollider>();
-      box->size = {1, 1, 0.3f};
-      box->isTrigger = i == 7;
+      box->set_size({1, 1, 0.3f});
+      box->set_isTrigger(i == 7);
     }
     walls.push_back(&wall);
   }

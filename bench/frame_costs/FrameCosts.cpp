@@ -3,6 +3,8 @@
 // every frame's instructions go to a profile of its own (named "fN"), so the slowest frames can
 // be looked at one by one, the same on every run:
 //   valgrind --tool=callgrind posewall_frame_costs 12 600
+// A frame's count is its profile's "summary:" line: the first profile's "totals:" line counts
+// more than its frame.
 // With FC_NODUMP set the frames go to one profile as usual (for --toggle-collect).
 #include <valgrind/callgrind.h>
 

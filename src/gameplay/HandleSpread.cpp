@@ -36,8 +36,8 @@ HandleLayout::Disc HandleSpread::FaceOf(const PlayerMovement& character,
     engine::Transform* head = point->topOfHead->parent();
     auto* sphere = head ? head->gameObject().GetComponent<engine::SphereCollider>() : nullptr;
     if (!sphere || !head->gameObject().activeInHierarchy()) continue;
-    const glm::vec3 centre = head->TransformPoint(sphere->center);
-    const glm::vec3 side = centre + camera.transform().right() * sphere->radius;
+    const glm::vec3 centre = head->TransformPoint(sphere->center());
+    const glm::vec3 side = centre + camera.transform().right() * sphere->radius();
     const glm::vec2 c = Flat(camera.WorldToScreenPoint(centre));
     return {c, glm::distance(c, Flat(camera.WorldToScreenPoint(side)))};
   }

@@ -73,7 +73,7 @@ TEST(CoinBehaviour, ABodyTouchBurstsTheCoinAndAnyOtherTouchLeavesIt) {
     const glm::vec3 at = coin->transform().position();
     engine::GameObject& hand = w.ctx().Create("hand");
     hand.set_tag(tag);
-    hand.AddComponent<engine::SphereCollider>()->radius = 0.05f;
+    hand.AddComponent<engine::SphereCollider>()->set_radius(0.05f);
     hand.transform().set_position(at + glm::vec3(0.1f, 0.f, 0.f));
     w.Run(0.3);
     const bool player = std::string(tag) == "Player";

@@ -36,6 +36,19 @@ class FieldList {
          }});
     return *this;
   }
+  // A field the component notes the writes of: `written` runs after each one.
+  template <class V>
+  FieldList& Field(std::string name, V T::*member, void (T::*written)()) {
+    info_.fields.push_back(
+        {std::move(name),
+         [member, written](Component& c, const nlohmann::json& j, ReadContext& ctx) {
+           T& t = static_cast<T&>(c);
+           const bool ok = FieldCodec<V>::Read(j, t.*member, ctx);
+           (t.*written)();
+           return ok;
+         }});
+    return *this;
+  }
 
  private:
   TypeInfo& info_;

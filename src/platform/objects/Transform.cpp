@@ -1,6 +1,7 @@
 #include "platform/objects/Transform.h"
 
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/euler_angles.hpp>
 
@@ -34,22 +35,27 @@ glm::vec3 EulerFromQuaternion(const glm::quat& q) {
   return {Wrap360(deg.x), Wrap360(deg.y), Wrap360(deg.z)};
 }
 
-void Transform::set_localPosition(const glm::vec3& p) {
-  localPosition_ = p;
+// A value written again bit for bit leaves every matrix below as it was: nothing is marked.
+template <class V>
+void Transform::Write(V& field, const V& value) {
   ++localWrites_;
+  // Bit for bit on purpose (floats without padding): a 0 that became -0 is written.
+  // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
+  if (std::memcmp(&field, &value, sizeof(V)) == 0) return;
+  field = value;
   MarkDirty();
+}
+
+void Transform::set_localPosition(const glm::vec3& p) {
+  Write(localPosition_, p);
 }
 
 void Transform::set_localRotation(const glm::quat& q) {
-  localRotation_ = glm::normalize(q);
-  ++localWrites_;
-  MarkDirty();
+  Write(localRotation_, glm::normalize(q));
 }
 
 void Transform::set_localScale(const glm::vec3& s) {
-  localScale_ = s;
-  ++localWrites_;
-  MarkDirty();
+  Write(localScale_, s);
 }
 
 glm::vec3 Transform::localEulerAngles() const {

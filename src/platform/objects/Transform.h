@@ -65,6 +65,8 @@ class Transform : public Component {
   void MarkDirty() const;
 
  private:
+  template <class V>
+  void Write(V& field, const V& value);
   const glm::mat4& parentMatrix() const;
   glm::quat parentRotation() const;
 

@@ -22,7 +22,8 @@ using physics::ToGlm;
 void BodySync::SyncColliders() {
   for (auto& up : state_.colliders) {
     ColliderEntry& e = *up;
-    if (e.collider->isTrigger != e.trigger) {
+    if (ColliderGroups::Unchanged(e, state_.step)) continue;
+    if (e.collider->isTrigger() != e.trigger) {
       state_.Mark(Pending::Attachments);
       continue;
     }
@@ -51,7 +52,7 @@ void BodySync::SyncChild(ColliderEntry& e) {
   const glm::mat4& m = t.localToWorld();
   const bool sameShape = Same(c.shape(), e.dimensions);
   const bool samePlace =
-      e.placed && SameMatrix(m, e.placed->matrix) && Same(c.center, e.placed->center);
+      e.placed && SameMatrix(m, e.placed->matrix) && Same(c.center(), e.placed->center);
   const Transform& bt = b.rb->transform();
   const glm::mat4& bodyMatrix = bt.localToWorld();
   if (sameShape && samePlace && SameMatrix(bodyMatrix, e.placed->bodyMatrix)) return;
@@ -65,7 +66,7 @@ void BodySync::SyncChild(ColliderEntry& e) {
   const glm::quat inverse = glm::conjugate(bt.rotation());
   const glm::vec3 localP = inverse * (p - bt.position());
   const glm::quat localQ = inverse * q;
-  e.placed = Placement{m, bodyMatrix, c.center};
+  e.placed = Placement{m, bodyMatrix, c.center()};
   if (!Finite(localP) || !Finite(localQ)) return;
   const btTransform local = MakeTransform(localP, localQ);
   if (!(local == e.localPose)) {
@@ -84,10 +85,10 @@ void BodySync::SyncOwnObject(ColliderEntry& e) {
   const glm::mat4& m = t.localToWorld();
   const bool sameShape = Same(c.shape(), e.dimensions);
   const bool samePlace =
-      e.placed && SameMatrix(m, e.placed->matrix) && Same(c.center, e.placed->center);
+      e.placed && SameMatrix(m, e.placed->matrix) && Same(c.center(), e.placed->center);
   if (!sameShape || !samePlace) {
     if (!sameShape || !SameScale(t.lossyScale(), e.scale)) Reshape(e);
-    e.placed = Placement{m, glm::mat4(1.f), c.center};
+    e.placed = Placement{m, glm::mat4(1.f), c.center()};
     PlaceOwnObject(e);
   }
   Park(*e.object, e.movedStep != state_.step);

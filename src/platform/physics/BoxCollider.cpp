@@ -7,13 +7,13 @@ namespace engine {
 Collider::Shape BoxCollider::shape() const {
   Shape s;
   s.kind = ShapeKind::Box;
-  s.size = size;
+  s.size = size_;
   return s;
 }
 
 void BoxCollider::Reflect(FieldList<BoxCollider>& f) {
   ReflectCollider(f);
-  f.Field("size", &BoxCollider::size);
+  f.Field("size", &BoxCollider::size_, &BoxCollider::NoteChange);
 }
 
 }  // namespace engine

@@ -12,12 +12,19 @@ class BoxCollider : public Collider {
  public:
   static constexpr const char* kTypeName = "BoxCollider";
 
-  glm::vec3 size{1.f};
+  const glm::vec3& size() const { return size_; }
+  void set_size(const glm::vec3& v) {
+    size_ = v;
+    NoteChange();
+  }
 
   static void Reflect(FieldList<BoxCollider>& f);
 
   Shape shape() const override;
   const char* typeName() const override { return "BoxCollider"; }
+
+ private:
+  glm::vec3 size_{1.f};
 };
 
 }  // namespace engine

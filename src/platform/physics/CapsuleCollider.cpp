@@ -7,17 +7,18 @@ namespace engine {
 Collider::Shape CapsuleCollider::shape() const {
   Shape s;
   s.kind = ShapeKind::Capsule;
-  s.radius = radius;
-  s.height = height;
-  s.direction = direction;
+  s.radius = radius_;
+  s.height = height_;
+  s.direction = direction_;
   return s;
 }
 
 void CapsuleCollider::Reflect(FieldList<CapsuleCollider>& f) {
   ReflectCollider(f);
-  f.Field("radius", &CapsuleCollider::radius)
-      .Field("height", &CapsuleCollider::height)
-      .Field("direction", &CapsuleCollider::direction);
+  const auto noted = &CapsuleCollider::NoteChange;
+  f.Field("radius", &CapsuleCollider::radius_, noted)
+      .Field("height", &CapsuleCollider::height_, noted)
+      .Field("direction", &CapsuleCollider::direction_, noted);
 }
 
 }  // namespace engine

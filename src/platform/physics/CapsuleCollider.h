@@ -11,14 +11,31 @@ class CapsuleCollider : public Collider {
  public:
   static constexpr const char* kTypeName = "CapsuleCollider";
 
-  float radius = 0.5f;
-  float height = 2.f;
-  int direction = 1;
+  float radius() const { return radius_; }
+  void set_radius(float v) {
+    radius_ = v;
+    NoteChange();
+  }
+  float height() const { return height_; }
+  void set_height(float v) {
+    height_ = v;
+    NoteChange();
+  }
+  int direction() const { return direction_; }
+  void set_direction(int v) {
+    direction_ = v;
+    NoteChange();
+  }
 
   static void Reflect(FieldList<CapsuleCollider>& f);
 
   Shape shape() const override;
   const char* typeName() const override { return "CapsuleCollider"; }
+
+ private:
+  float radius_ = 0.5f;
+  float height_ = 2.f;
+  int direction_ = 1;
 };
 
 }  // namespace engine

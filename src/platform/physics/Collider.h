@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/glm.hpp>
 
 #include "platform/objects/Component.h"
@@ -17,9 +18,20 @@ class Rigidbody;
 // another body takes effect once it is re-enabled.
 class Collider : public Component {
  public:
-  glm::vec3 center{0.f};
+  const glm::vec3& center() const { return center_; }
+  void set_center(const glm::vec3& v) {
+    center_ = v;
+    NoteChange();
+  }
   // Reports overlaps (OnTriggerEnter) instead of touching and pushing.
-  bool isTrigger = false;
+  bool isTrigger() const { return isTrigger_; }
+  void set_isTrigger(bool v) {
+    isTrigger_ = v;
+    NoteChange();
+  }
+  // Counts the writes of the center, the trigger switch and the shape's dimensions: while it
+  // stands still, so do they.
+  uint32_t changes() const { return changes_; }
 
   enum class ShapeKind { Box, Sphere, Capsule };
   // The declared dimensions, before scaling.
@@ -44,14 +56,20 @@ class Collider : public Component {
   void OnDisable() override;
 
  protected:
+  void NoteChange() { ++changes_; }
+
   template <class T>
   static void ReflectCollider(FieldList<T>& f) {
-    f.Field("center", static_cast<glm::vec3 T::*>(&Collider::center))
-        .Field("isTrigger", static_cast<bool T::*>(&Collider::isTrigger));
+    const auto noted = static_cast<void (T::*)()>(&Collider::NoteChange);
+    f.Field("center", static_cast<glm::vec3 T::*>(&Collider::center_), noted)
+        .Field("isTrigger", static_cast<bool T::*>(&Collider::isTrigger_), noted);
   }
 
  private:
   friend class PhysicsWorld;
+  glm::vec3 center_{0.f};
+  bool isTrigger_ = false;
+  uint32_t changes_ = 0;
   PhysicsWorld* world_ = nullptr;
   ColliderEntry* entry_ = nullptr;
 };

@@ -76,13 +76,13 @@ bool ColliderGroups::TrackLocalPose(ColliderEntry& e, uint64_t step) {
   const Transform* parent = t.parent();
   // Most colliders are never moved against their parent: one count tells them apart.
   if (e.localStep != 0 && t.localWrites() == e.localWrites && parent == e.local.parent &&
-      physics::Same(e.collider->center, e.local.center)) {
+      physics::Same(e.collider->center(), e.local.center)) {
     e.heldStill = e.localStep != step;
     return true;
   }
   e.localWrites = t.localWrites();
   const LocalPose now{parent, t.localPosition(), t.localRotation(), t.localScale(),
-                      e.collider->center};
+                      e.collider->center()};
   const bool still = e.localStep != 0 && Same(now, e.local);
   if (!still) {
     e.local = now;
@@ -90,6 +90,16 @@ bool ColliderGroups::TrackLocalPose(ColliderEntry& e, uint64_t step) {
   }
   e.heldStill = e.localStep != step;
   return still;
+}
+
+bool ColliderGroups::Unchanged(ColliderEntry& e, uint64_t step) {
+  const Transform& t = *e.transform;
+  if (!e.checked || !e.group || e.collider->changes() != e.checkedChanges ||
+      t.localWrites() != e.localWrites || t.parent() != e.local.parent) {
+    return false;
+  }
+  e.heldStill = e.localStep != step;
+  return true;
 }
 
 const Transform* ColliderGroups::AnchorFor(const ColliderEntry& e) const {
@@ -131,6 +141,7 @@ void ColliderGroups::Join(ColliderEntry& e, const Transform& anchor) {
 
 void ColliderGroups::Release(ColliderEntry& e, bool loner) {
   e.group = nullptr;
+  e.checked = false;
   e.childIndex = -1;
   e.loner = e.loner || loner;
   state_.Mark(Pending::Objects);
@@ -152,6 +163,9 @@ void ColliderGroups::SyncMember(ColliderEntry& e, bool still) {
     Leave(e);
   } else if (!Same(e.collider->shape(), e.dimensions)) {
     MarkDirty(*e.group);
+  } else {
+    e.checked = true;
+    e.checkedChanges = e.collider->changes();
   }
 }
 

@@ -28,6 +28,9 @@ class ColliderGroups {
   // Notes where the collider sits against its parent; true when it has not moved there since the
   // last look.
   static bool TrackLocalPose(ColliderEntry& e, uint64_t step);
+  // A member that nothing has written to since it was last found in step: its look would change
+  // nothing but whether it is held still, which this notes.
+  static bool Unchanged(ColliderEntry& e, uint64_t step);
 
   // Sorts the colliders into groups by the object that carries them.
   void Resolve();

@@ -2,6 +2,7 @@
 
 #include "platform/objects/GameObject.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/CountingDispatcher.h"
 #include "platform/physics/GroupPairCull.h"
 #include "platform/physics/PhysicsMath.h"
 #include "platform/physics/PhysicsState.h"
@@ -73,7 +74,8 @@ void ContactTracker::NearCallback(btBroadphasePair& pair, btCollisionDispatcher&
     const void* anchor = HeldStillAgainst(*a);
     if (anchor && anchor == HeldStillAgainst(*b)) return;
   }
-  if (GroupPairCull::NothingToDo(pair)) return;
+  // Every world's dispatcher is one that counts (PhysicsState).
+  if (GroupPairCull::NothingToDo(pair, static_cast<const CountingDispatcher&>(dispatcher))) return;
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 

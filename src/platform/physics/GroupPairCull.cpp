@@ -2,6 +2,7 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include "platform/physics/CountingDispatcher.h"
 #include "platform/physics/PhysicsMath.h"
 
 namespace engine {
@@ -67,7 +68,8 @@ bool MayTouch(const btCollisionObject& first, const btCollisionObject& second) {
 
 }  // namespace
 
-bool GroupPairCull::NothingToDo(const btBroadphasePair& pair) {
+bool GroupPairCull::NothingToDo(const btBroadphasePair& pair,
+                                const CountingDispatcher& dispatcher) {
   if (!pair.m_algorithm) return false;
   const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
@@ -76,11 +78,7 @@ bool GroupPairCull::NothingToDo(const btBroadphasePair& pair) {
   if (!groupA && b->getUserIndex() != physics::kGroupObject) return false;
   if (!other.isConvex() && !other.isCompound()) return false;
   // Each member test Bullet keeps holds a manifold of its own; with one kept, Bullet has work.
-  // Asked for every pair of every step: the array keeps its room from one pair to the next.
-  static thread_local btManifoldArray kept;
-  kept.resize(0);
-  pair.m_algorithm->getAllContactManifolds(kept);
-  return kept.size() == 0 && !MayTouch(*a, *b);
+  return dispatcher.ManifoldsBetween(groupA ? *a : *b, groupA ? *b : *a) == 0 && !MayTouch(*a, *b);
 }
 
 }  // namespace engine

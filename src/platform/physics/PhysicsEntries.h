@@ -66,6 +66,10 @@ struct ColliderEntry {
   // The transform's count of local writes at the last look: unchanged, the pose is too.
   uint32_t localWrites = 0;
   bool heldStill = false;
+  // As a group's member, found in step with its collider when that had made `checkedChanges`
+  // changes: until the collider or its local pose is written again, there is nothing to look at.
+  bool checked = false;
+  uint32_t checkedChanges = 0;
   std::unique_ptr<btCollisionShape> shape;
   bool padded = false;
   // Its own Bullet object.

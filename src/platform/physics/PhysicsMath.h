@@ -101,7 +101,7 @@ inline btTransform MakeTransform(const glm::vec3& position, const glm::quat& rot
 // Where a collider sits in the world: its center through the object's transform, turned with it.
 inline void ColliderPose(const Collider& c, glm::vec3& position, glm::quat& rotation) {
   const Transform& t = c.transform();
-  position = c.center == glm::vec3(0.f) ? t.position() : t.TransformPoint(c.center);
+  position = c.center() == glm::vec3(0.f) ? t.position() : t.TransformPoint(c.center());
   rotation = t.rotation();
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/objects/Log.h"
+#include "platform/physics/CountingDispatcher.h"
 #include "platform/physics/PhysicsEntries.h"
 
 namespace engine {
@@ -60,7 +61,7 @@ struct PhysicsState {
 
   Engine& engine;
   btDefaultCollisionConfiguration config{PoolSizes()};
-  btCollisionDispatcher dispatcher{&config};
+  CountingDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};

@@ -262,7 +262,7 @@ void PhysicsWorld::ResolveAttachments() {
     ColliderEntry& e = *up;
     const GameObject& object = e.collider->gameObject();
     BodyEntry* want = s.FindBodyFor(object);
-    const bool trigger = e.collider->isTrigger;
+    const bool trigger = e.collider->isTrigger();
     const uint32_t collisionGroup = s.CollisionGroupFor(object);
     if (want != e.body || trigger != e.trigger || collisionGroup != e.collisionGroup) {
       Reattach(e, want, trigger, collisionGroup);

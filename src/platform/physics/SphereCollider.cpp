@@ -7,13 +7,13 @@ namespace engine {
 Collider::Shape SphereCollider::shape() const {
   Shape s;
   s.kind = ShapeKind::Sphere;
-  s.radius = radius;
+  s.radius = radius_;
   return s;
 }
 
 void SphereCollider::Reflect(FieldList<SphereCollider>& f) {
   ReflectCollider(f);
-  f.Field("radius", &SphereCollider::radius);
+  f.Field("radius", &SphereCollider::radius_, &SphereCollider::NoteChange);
 }
 
 }  // namespace engine

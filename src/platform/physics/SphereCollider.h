@@ -10,12 +10,19 @@ class SphereCollider : public Collider {
  public:
   static constexpr const char* kTypeName = "SphereCollider";
 
-  float radius = 0.5f;
+  float radius() const { return radius_; }
+  void set_radius(float v) {
+    radius_ = v;
+    NoteChange();
+  }
 
   static void Reflect(FieldList<SphereCollider>& f);
 
   Shape shape() const override;
   const char* typeName() const override { return "SphereCollider"; }
+
+ private:
+  float radius_ = 0.5f;
 };
 
 }  // namespace engine

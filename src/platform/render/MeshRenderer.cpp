@@ -35,7 +35,7 @@ void PlaceCollider(const Collider& collider, const MeshRenderer& r, MeshRenderer
   const Collider::Shape shape = collider.shape();
   glm::vec3 s = glm::abs(t.lossyScale());
   if (!std::isfinite(s.x) || !std::isfinite(s.y) || !std::isfinite(s.z)) s = glm::vec3(1.f);
-  const glm::mat4 pose = PoseAt(t, collider.center + r.center);
+  const glm::mat4 pose = PoseAt(t, collider.center() + r.center);
   switch (shape.kind) {
     case Collider::ShapeKind::Box: {
       glm::vec3 extent = shape.size * s * r.size;

@@ -1,8 +1,11 @@
 #include "platform/render/Projection.h"
 
 #include <cmath>
+#include <cstdint>
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
+
+#include "platform/objects/BitCast.h"
 
 namespace engine {
 namespace {
@@ -15,10 +18,28 @@ glm::vec2 Pixels(glm::vec2 screenSize) {
   return glm::max(screenSize, glm::vec2(1.f));
 }
 
-// Half extents of the view at depth 1: (tan(fov/2) * aspect, tan(fov/2)).
+bool SameBits(float a, float b) {
+  return BitCast<uint32_t>(a) == BitCast<uint32_t>(b);
+}
+
+// Half extents of the view at depth 1: (tan(fov/2) * aspect, tan(fov/2)). Points are projected
+// many times a frame through the same lens onto the same screen: the last answer is kept for
+// the same field of view and screen, bit for bit.
 glm::vec2 HalfExtents(const Lens& lens, glm::vec2 pixels) {
+  struct Kept {
+    bool valid = false;
+    float fov = 0.f;
+    glm::vec2 pixels{0.f};
+    glm::vec2 half{0.f};
+  };
+  static thread_local Kept kept;
+  if (kept.valid && SameBits(kept.fov, lens.verticalFovDeg) && SameBits(kept.pixels.x, pixels.x) &&
+      SameBits(kept.pixels.y, pixels.y)) {
+    return kept.half;
+  }
   const float tanHalf = std::tan(glm::radians(lens.verticalFovDeg) * 0.5f);
-  return {tanHalf * pixels.x / pixels.y, tanHalf};
+  kept = {true, lens.verticalFovDeg, pixels, {tanHalf * pixels.x / pixels.y, tanHalf}};
+  return kept.half;
 }
 
 }  // namespace

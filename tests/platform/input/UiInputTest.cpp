@@ -468,8 +468,8 @@ class UiInputWithPhysics : public ::testing::Test {
     GameObject& go = ctx.Create(name);
     go.transform().set_position(position);
     auto* box = go.AddComponent<BoxCollider>();
-    box->size = size;
-    box->isTrigger = trigger;
+    box->set_size(size);
+    box->set_isTrigger(trigger);
     go.AddComponent<MouseLog>()->journal = &journal;
     return go;
   }

@@ -81,6 +81,39 @@ TEST(Transform, MovesReachDescendantsWhateverWasReadBetweenThem) {
   }
 }
 
+// A value written again as it was is still a write, and leaves every pose below it right
+// whatever was read around it and whatever moves next.
+TEST(Transform, WritingTheSameValueAgainKeepsDescendantsRight) {
+  const std::vector<std::string> reads = {"", "r", "c", "g", "rcg"};
+  for (const std::string& between : reads) {
+    TestContext ctx;
+    Transform& root = ctx.Create("r").transform();
+    Transform& child = ctx.Create("c", &root.gameObject()).transform();
+    Transform& grandchild = ctx.Create("g", &child.gameObject()).transform();
+    child.set_localPosition({0, 1, 0});
+    grandchild.set_localPosition({0, 0, 1});
+    root.set_localRotation(glm::angleAxis(glm::radians(90.f), glm::vec3(0, 1, 0)));
+    auto read = [&](const std::string& which) {
+      for (char name : which) {
+        (name == 'r' ? root : name == 'c' ? child : grandchild).localToWorld();
+      }
+    };
+    read("rcg");
+    const uint32_t writes = root.localWrites();
+    root.set_localPosition(root.localPosition());
+    root.set_localRotation(root.localRotation() * 2.f);  // the same turn once normalized
+    root.set_localScale(root.localScale());
+    child.set_localPosition(child.localPosition());
+    EXPECT_EQ(root.localWrites() - writes, 3u);
+    read(between);
+    SCOPED_TRACE("read " + between);
+    ExpectNear(grandchild.position(), {1, 1, 0});
+    root.set_localPosition({5, 0, 0});
+    ExpectNear(child.position(), {5, 1, 0});
+    ExpectNear(grandchild.position(), {6, 1, 0});
+  }
+}
+
 TEST(Transform, WorldPositionsLandWhereSetUnderAnyParentChain) {
   struct Case {
     const char* name;

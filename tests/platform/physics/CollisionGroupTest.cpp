@@ -70,12 +70,12 @@ class TwoFigures : public ::testing::Test {
     Box(upper, {0.5f, 0.5f, 0.5f}, false);
     GameObject& points = Part(name + "-points", at, &root);
     GameObject& point = Part(name + "-point", at + glm::vec3(0, 0.1f, 0), &points);
-    point.AddComponent<SphereCollider>()->isTrigger = true;
+    point.AddComponent<SphereCollider>()->set_isTrigger(true);
     // Two still points under one object share a compound.
     GameObject& low = Part(name + "-low", at + glm::vec3(-0.2f, -0.1f, 0), &points);
     auto* lowSphere = low.AddComponent<SphereCollider>();
-    lowSphere->radius = 0.2f;
-    lowSphere->isTrigger = true;
+    lowSphere->set_radius(0.2f);
+    lowSphere->set_isTrigger(true);
     figures_[name] = &root;
   }
 
@@ -89,8 +89,8 @@ class TwoFigures : public ::testing::Test {
 
   static void Box(GameObject& o, const glm::vec3& size, bool trigger) {
     auto* box = o.AddComponent<BoxCollider>();
-    box->size = size;
-    box->isTrigger = trigger;
+    box->set_size(size);
+    box->set_isTrigger(trigger);
   }
 
   Collider& ColliderOf(const std::string& name) {
@@ -158,7 +158,7 @@ TEST(CollisionGroupRagdoll, DynamicPartsOfOneGroupStillCollide) {
   auto limb = [&](const std::string& name, const glm::vec3& at, bool dynamic) -> GameObject& {
     GameObject& o = ctx.Create(name, &root);
     o.transform().set_position(at);
-    o.AddComponent<SphereCollider>()->radius = 0.25f;
+    o.AddComponent<SphereCollider>()->set_radius(0.25f);
     o.AddComponent<EnterLog>()->heard = &heard;
     if (dynamic) o.AddComponent<Rigidbody>()->useGravity = false;
     return o;

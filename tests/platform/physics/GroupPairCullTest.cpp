@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "platform/physics/CountingDispatcher.h"
 #include "platform/physics/GroupPairCull.h"
 #include "platform/physics/GroupShape.h"
 #include "platform/physics/PhysicsMath.h"
@@ -38,6 +39,16 @@ class GroupPair {
   // Bullet's look at every pair, as a step does it.
   void Look() { world_.performDiscreteCollisionDetection(); }
   int Manifolds() { return dispatcher_.getNumManifolds(); }
+  bool NothingToDo(const btBroadphasePair& pair) const {
+    return GroupPairCull::NothingToDo(pair, dispatcher_);
+  }
+  // The member tests Bullet keeps for the pair, as it lists them, and as the dispatcher counts.
+  int Kept(const btBroadphasePair& pair) const {
+    btManifoldArray kept;
+    if (pair.m_algorithm) pair.m_algorithm->getAllContactManifolds(kept);
+    return kept.size();
+  }
+  int Counted() const { return dispatcher_.ManifoldsBetween(groupObject_, ballObject_); }
   // Null when the broad phase has no pair for the two.
   const btBroadphasePair* Pair() {
     world_.updateAabbs();
@@ -48,7 +59,7 @@ class GroupPair {
 
  private:
   btDefaultCollisionConfiguration config_;
-  btCollisionDispatcher dispatcher_;
+  CountingDispatcher dispatcher_;
   btDbvtBroadphase broadphase_;
   btCollisionWorld world_;
   btBoxShape block_{btVector3(0.4f, 0.4f, 0.4f)};
@@ -89,7 +100,8 @@ TEST(GroupPairCullTest, LeavesToBulletEveryPairWhereItHasWork) {
     scene.MoveBall(c.now);
     const btBroadphasePair* pair = scene.Pair();
     ASSERT_NE(pair, nullptr);
-    EXPECT_EQ(GroupPairCull::NothingToDo(*pair), c.nothingToDo);
+    EXPECT_EQ(scene.NothingToDo(*pair), c.nothingToDo);
+    EXPECT_EQ(scene.Counted(), scene.Kept(*pair));
   }
 }
 
@@ -106,7 +118,7 @@ TEST(GroupPairCullTest, BulletFindsNothingWhereTheCullDoes) {
       scene.Look();  // drops the block's test once the ball has left it
       const btBroadphasePair* pair = scene.Pair();
       ASSERT_NE(pair, nullptr);
-      ASSERT_TRUE(GroupPairCull::NothingToDo(*pair)) << y;
+      ASSERT_TRUE(scene.NothingToDo(*pair)) << y;
       scene.Look();
       EXPECT_EQ(scene.Manifolds(), 0) << y;
     }

@@ -63,7 +63,7 @@ TEST(PhysicsLimit, MoreTouchingPairsThanBulletsPoolsHoldAllLandAndRest) {
     const glm::vec3 spot(static_cast<float>(i % 32) * 3.f, 0.f, static_cast<float>(i / 32) * 3.f);
     GameObject& floor = ctx.Create("Floor" + std::to_string(i));
     floor.transform().set_position(spot + glm::vec3(0.f, -0.5f, 0.f));
-    floor.AddComponent<BoxCollider>()->size = {2.f, 1.f, 2.f};
+    floor.AddComponent<BoxCollider>()->set_size({2.f, 1.f, 2.f});
     GameObject& ball = ctx.Create("Ball" + std::to_string(i));
     ball.transform().set_position(spot + glm::vec3(0.f, 1.f, 0.f));
     ball.AddComponent<Rigidbody>();

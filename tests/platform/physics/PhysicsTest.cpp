@@ -73,8 +73,8 @@ GameObject& Place(TestContext& ctx, const std::string& name, const glm::vec3& po
 
 BoxCollider& AddBox(GameObject& o, const glm::vec3& size, bool trigger = false) {
   auto* box = o.AddComponent<BoxCollider>();
-  box->size = size;
-  box->isTrigger = trigger;
+  box->set_size(size);
+  box->set_isTrigger(trigger);
   return *box;
 }
 
@@ -302,9 +302,9 @@ TEST(Physics, JointedChainComesToRestOnTheFloor) {
         Place(ctx, "link" + std::to_string(i), glm::vec3(0, 1.5f, 0) + 0.8f * (i - 1.f) * along);
     link.transform().set_eulerAngles({0, 0, 20.f});
     auto* capsule = link.AddComponent<CapsuleCollider>();
-    capsule->radius = 0.15f;
-    capsule->height = 0.8f;
-    capsule->direction = 0;
+    capsule->set_radius(0.15f);
+    capsule->set_height(0.8f);
+    capsule->set_direction(0);
     link.AddComponent<Rigidbody>();
     links.push_back(&link);
   }
@@ -358,9 +358,9 @@ TEST_P(HingeToWorld, HoldsTheRodAtItsLimitOrLetsItHang) {
   TestContext ctx;
   GameObject& rod = Place(ctx, "rod", {0.5f, 2, 0});
   auto* capsule = rod.AddComponent<CapsuleCollider>();
-  capsule->radius = 0.1f;
-  capsule->height = 1.f;
-  capsule->direction = 0;
+  capsule->set_radius(0.1f);
+  capsule->set_height(1.f);
+  capsule->set_direction(0);
   rod.AddComponent<Rigidbody>()->angularDrag = 3.f;
   auto* hinge = rod.AddComponent<HingeJoint>();
   hinge->anchor = {-0.5f, 0, 0};
@@ -451,7 +451,7 @@ TEST(Physics, CollidersScaleWithTheirTransforms) {
   GameObject& parent = Place(ctx, "parent", {0, 0, 0});
   parent.transform().set_localScale({1, 1, 2});
   GameObject& box = Place(ctx, "box", {0, 0, 5}, &parent);
-  AddBox(box, {1, 1, 1}).center = {0, 0, 0.25f};  // 0.5 m forward once scaled
+  AddBox(box, {1, 1, 1}).set_center({0, 0, 0.25f});  // 0.5 m forward once scaled
   RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
   EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);  // the box spans 4.5 to 6.5
@@ -475,10 +475,10 @@ TEST(Physics, TriggerAndKinematicFlagsCanChangeWhileRunning) {
 
   RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit, 1e6f, false));
-  shell->isTrigger = true;
+  shell->set_isTrigger(true);
   EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit, 1e6f, false));
   EXPECT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit, 1e6f, true));
-  shell->isTrigger = false;
+  shell->set_isTrigger(false);
   EXPECT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit, 1e6f, false));
 
   body->isKinematic = false;  // let go: it falls from where it was
@@ -634,19 +634,20 @@ INSTANTIATE_TEST_SUITE_P(
                    AddBox(o, {1, 1, kNaN});
                  },
                  "BoxCollider on 'odd'"},
-        BadShape{"zeroSphere", [](GameObject& o) { o.AddComponent<SphereCollider>()->radius = 0; },
+        BadShape{"zeroSphere",
+                 [](GameObject& o) { o.AddComponent<SphereCollider>()->set_radius(0); },
                  "SphereCollider on 'odd' has radius 0"},
         BadShape{"nanSphere",
-                 [](GameObject& o) { o.AddComponent<SphereCollider>()->radius = kNaN; },
+                 [](GameObject& o) { o.AddComponent<SphereCollider>()->set_radius(kNaN); },
                  "SphereCollider on 'odd'"},
         BadShape{"shortCapsule",
-                 [](GameObject& o) { o.AddComponent<CapsuleCollider>()->height = 0.5f; },
+                 [](GameObject& o) { o.AddComponent<CapsuleCollider>()->set_height(0.5f); },
                  "CapsuleCollider on 'odd' has height 0.5"},
         BadShape{"flatCapsule",
-                 [](GameObject& o) { o.AddComponent<CapsuleCollider>()->radius = -1; },
+                 [](GameObject& o) { o.AddComponent<CapsuleCollider>()->set_radius(-1); },
                  "CapsuleCollider on 'odd' has radius -1"},
         BadShape{"sidewaysCapsule",
-                 [](GameObject& o) { o.AddComponent<CapsuleCollider>()->direction = 5; },
+                 [](GameObject& o) { o.AddComponent<CapsuleCollider>()->set_direction(5); },
                  "CapsuleCollider on 'odd' has direction 5"},
         BadShape{"weightless",
                  [](GameObject& o) {
@@ -732,8 +733,8 @@ TEST(Physics, GroupedWallStrikingALimbReportsOneCollisionOnTheStruckBlock) {
   TestContext ctx;
   GameObject& limb = Place(ctx, "limb", {0.5f, 0.5f, 0});
   auto* capsule = limb.AddComponent<CapsuleCollider>();
-  capsule->radius = 0.2f;
-  capsule->height = 0.8f;  // within the lower row, clear of the upper one
+  capsule->set_radius(0.2f);
+  capsule->set_height(0.8f);  // within the lower row, clear of the upper one
   Listen(limb, journal);
   GameObject& wall = BuildWall(ctx, journal, {0, 0, 5});
   wall.AddComponent<Pusher>()->velocity = {0, 0, -2};
@@ -851,7 +852,7 @@ TEST(Physics, GroupedTriggersEnterOncePerPassEachAndKeepStillOverlapsQuiet) {
   Journal journal;
   TestContext ctx;
   GameObject& hand = Place(ctx, "hand", {0, 0, 0});
-  hand.AddComponent<SphereCollider>()->radius = 0.1f;
+  hand.AddComponent<SphereCollider>()->set_radius(0.1f);
   Listen(hand, journal);
   GameObject& wall = Place(ctx, "wall", {0, 0, 5});
   wall.AddComponent<Pusher>()->velocity = {0, 0, -3};
@@ -861,8 +862,8 @@ TEST(Physics, GroupedTriggersEnterOncePerPassEachAndKeepStillOverlapsQuiet) {
   for (const auto& [name, y] : {std::pair{"ring", 0.f}, {"high", 3.f}}) {
     GameObject& target = Place(ctx, name, {0, y, 5}, &wall);
     auto* sphere = target.AddComponent<SphereCollider>();
-    sphere->radius = 0.3f;  // the ring overlaps both blocks beside it
-    sphere->isTrigger = true;
+    sphere->set_radius(0.3f);  // the ring overlaps both blocks beside it
+    sphere->set_isTrigger(true);
     Listen(target, journal);
   }
   ctx.Frames(2);
@@ -890,8 +891,8 @@ TEST(Physics, AMoveSeenByARayBetweenStepsStillCountsForTheNextStep) {
   }
   GameObject& ring = Place(ctx, "ring", {0, 0, 0}, &wall);
   auto* sphere = ring.AddComponent<SphereCollider>();
-  sphere->radius = 0.3f;
-  sphere->isTrigger = true;
+  sphere->set_radius(0.3f);
+  sphere->set_isTrigger(true);
   Listen(ring, journal);
   ctx.Frames(2);
   ASSERT_EQ(Count(journal, "ring", "left"), 1);

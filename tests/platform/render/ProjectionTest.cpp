@@ -127,6 +127,25 @@ TEST(ProjectionTest, VerticalFovSpansTheScreenHeight) {
   }
 }
 
+// One lens on screens of every shape in turn, and one screen through lenses in turn: each
+// projection is the one its own lens and screen make.
+TEST(ProjectionTest, EachPointIsProjectedForItsOwnLensAndScreen) {
+  const CameraPose pose{{0, 0, 0}, Euler(0, 0, 0)};
+  for (int round = 0; round < 2; ++round) {
+    for (float fov : {40.f, 60.f}) {
+      for (const glm::vec2& size : kScreens) {
+        const Lens lens{fov, 0.3f, 1000.f};
+        const float tanHalf = std::tan(glm::radians(fov) / 2);
+        const float aspect = size.x / size.y;
+        const glm::vec3 corner =
+            WorldToScreenPoint(pose, lens, size, {2 * tanHalf * aspect, 2 * tanHalf, 2});
+        EXPECT_NEAR(corner.x, size.x, 1e-2f) << fov << " " << size.x;
+        EXPECT_NEAR(corner.y, size.y, 1e-2f) << fov << " " << size.x;
+      }
+    }
+  }
+}
+
 TEST(ProjectionTest, RayThroughAPixelPassesThroughItsWorldPointsAtEveryDepth) {
   for (const CameraPose& pose : Poses()) {
     for (const glm::vec2& size : kScreens) {

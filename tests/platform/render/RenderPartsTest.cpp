@@ -219,23 +219,23 @@ TEST_F(MeshRendererPlaceTest, FittedCollidersAreDrawnAtTheirPlaceAndSize) {
   box.transform().set_localPosition({0, 1, 0});
   box.transform().set_localScale({2, 1, 1});
   auto* b = box.AddComponent<BoxCollider>();
-  b->size = {1, 2, 3};
-  b->center = {0.5f, 0, 0};
+  b->set_size({1, 2, 3});
+  b->set_center({0.5f, 0, 0});
   auto* br = box.AddComponent<MeshRenderer>();
   br->fitCollider = true;
 
   GameObject& ball = ctx.Create("ball");
   ball.transform().set_localScale({1, 3, 1});
-  ball.AddComponent<SphereCollider>()->radius = 0.25f;
+  ball.AddComponent<SphereCollider>()->set_radius(0.25f);
   auto* sr = ball.AddComponent<MeshRenderer>();
   sr->fitCollider = true;
   sr->size = glm::vec3(2.f);
 
   GameObject& arm = ctx.Create("arm");
   auto* c = arm.AddComponent<CapsuleCollider>();
-  c->radius = 0.1f;
-  c->height = 1.f;
-  c->direction = 0;
+  c->set_radius(0.1f);
+  c->set_height(1.f);
+  c->set_direction(0);
   auto* cr = arm.AddComponent<MeshRenderer>();
   cr->fitCollider = true;
 

@@ -377,7 +377,7 @@ class SceneRendererTest : public RendererTest {
     cam.transform().set_localPosition({0, 1, -4});
     GameObject& floor = ctx.Create("Floor");
     floor.transform().set_localPosition({0, -0.05f, 0});
-    floor.AddComponent<BoxCollider>()->size = {20, 0.1f, 20};
+    floor.AddComponent<BoxCollider>()->set_size({20, 0.1f, 20});
     auto* look = floor.AddComponent<MeshRenderer>();
     look->fitCollider = true;
     look->color = {0.5f, 0.5f, 0.5f, 1};
