@@ -58,6 +58,7 @@ void ReportDraws(benchmark::State& state, GameApp& app) {
   state.counters["clipped"] = stats.scene.clipped;
   state.counters["hidden"] = stats.scene.hidden;
   state.counters["triangles"] = stats.scene.triangles;
+  state.counters["skyFrom"] = stats.scene.skyFrom;
   state.counters["quads"] = stats.canvas.quads;
 }
 

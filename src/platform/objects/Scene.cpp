@@ -161,6 +161,10 @@ std::unique_ptr<GameObject> Scene::Unlink(GameObject& object) {
   return owned;
 }
 
+bool Scene::Lists(const Component& c) const {
+  return c.sceneIndex_ < components_.size() && components_[c.sceneIndex_] == &c;
+}
+
 bool Scene::IsLive(const Component& c) const {
   return c.gameObject_->activeInHierarchy_ && !c.gameObject_->destroyQueued_ && !c.destroyQueued_;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,17 @@ class Scene {
     }
     return out;
   }
+  // The ones of `candidates` that FindObjectsOfType would list, in its order, without walking
+  // every component of the scene: for types that keep a list of their own.
+  template <class T>
+  void LiveInOrder(const std::vector<T*>& candidates, std::vector<T*>& out) const {
+    out.clear();
+    for (T* c : candidates) {
+      if (Lists(*c) && IsLive(*c)) out.push_back(c);
+    }
+    std::sort(out.begin(), out.end(),
+              [](const T* a, const T* b) { return a->sceneIndex_ < b->sceneIndex_; });
+  }
   GameObject* FindByPath(std::string_view path) const;
   const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
 
@@ -89,6 +101,8 @@ class Scene {
   template <class Run>
   void Walk(HookLists::Hook hook, Run run);
   bool IsLive(const Component& c) const;
+  // In this scene's list of components (not one of another scene's, nor one gone).
+  bool Lists(const Component& c) const;
   void Activate(GameObject& object);
   void Deactivate(GameObject& object);
   void Enable(Component& c);

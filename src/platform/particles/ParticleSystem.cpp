@@ -9,6 +9,7 @@
 #include "platform/assets/FieldCodec.h"
 #include "platform/assets/Objects.h"
 #include "platform/objects/Engine.h"
+#include "platform/objects/EngineObjectList.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Time.h"
 #include "platform/objects/Transform.h"
@@ -19,6 +20,18 @@ namespace {
 // A cycle shorter than a frame still runs every one of its passes' bursts, up to this many.
 constexpr int kMaxCyclesPerStep = 100;
 }  // namespace
+
+ParticleSystem::ParticleSystem() : list_(&EngineObjectList<ParticleSystem>::Of(Engine::current())) {
+  list_->Add(this);
+}
+
+ParticleSystem::~ParticleSystem() {
+  list_->Remove(this);
+}
+
+const std::vector<ParticleSystem*>& ParticleSystem::all() {
+  return EngineObjectList<ParticleSystem>::Of(Engine::current()).items();
+}
 
 void ParticleSystem::Play() {
   if (playing_) return;

@@ -12,6 +12,9 @@
 
 namespace engine {
 
+template <class T>
+class EngineObjectList;
+
 // Emits particles from its object's position into a cone around the object's local +Z
 // (forward), `spreadAngle` degrees from that axis (0 a thin jet, 90 a hemisphere, 180 every
 // way). Particles live in world space: moving the emitter leaves the ones already out where
@@ -49,6 +52,14 @@ class ParticleSystem : public Component {
   std::vector<ParticleBurst> bursts;
   NonNegative<int> maxParticles = 200;
   ParticleStopAction stopAction = ParticleStopAction::None;
+
+  ParticleSystem();
+  ~ParticleSystem() override;
+  ParticleSystem(const ParticleSystem&) = delete;
+  ParticleSystem& operator=(const ParticleSystem&) = delete;
+
+  // Every particle system of the running engine, in the order they were made.
+  static const std::vector<ParticleSystem*>& all();
 
   static void Reflect(FieldList<ParticleSystem>& f);
 
@@ -89,6 +100,7 @@ class ParticleSystem : public Component {
   void EmitOver(double dt);
   void Spawn(int count);
 
+  EngineObjectList<ParticleSystem>* list_;
   std::vector<Particle> particles_;
   double time_ = 0;
   double rateCarry_ = 0;

@@ -17,6 +17,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PlacedBounds.h"
 #include "platform/render/ShaderSources.h"
+#include "platform/render/ShadowBox.h"
 
 namespace engine {
 namespace {
@@ -32,6 +33,8 @@ constexpr float kCoarsePixels = 1.f;
 // Mesh assets uploaded before those no longer in use are let go (a stage has a few dozen).
 constexpr size_t kKeptShapes = 48;
 
+// The sky's gradient starts this far up the screen (kGradientFrom in sky.vert).
+constexpr float kSkyFrom = 0.25f;
 const glm::vec3 kSkyTop(0.42f, 0.68f, 0.95f);
 const glm::vec3 kSkyHorizon(0.80f, 0.89f, 0.97f);
 constexpr float kFogStart = 20.f;
@@ -40,25 +43,6 @@ constexpr float kShadowAlpha = 0.42f;
 // Shadows fade as their caster rises, to this much at this height.
 constexpr float kShadowFadeHeight = 2.5f;
 constexpr float kShadowMinAlpha = 0.15f;
-
-// Widens [low, high] by a shadow's four floor corners in normalized device coordinates.
-void ExtendByShadow(const glm::mat4& viewProjection, const glm::vec4& p, glm::vec2& low,
-                    glm::vec2& high) {
-  for (float dx : {-1.f, 1.f}) {
-    for (float dz : {-1.f, 1.f}) {
-      const glm::vec4 clip =
-          viewProjection * glm::vec4(p.x + dx * p.z, SceneRenderer::kFloorY, p.y + dz * p.z, 1.f);
-      if (clip.w <= 1e-4f) {  // behind the camera: no bound to be had
-        low = glm::vec2(-1.f);
-        high = glm::vec2(1.f);
-        continue;
-      }
-      const glm::vec2 ndc = glm::vec2(clip) / clip.w;
-      low = glm::min(low, ndc);
-      high = glm::max(high, ndc);
-    }
-  }
-}
 
 }  // namespace
 
@@ -125,6 +109,7 @@ void SceneRenderer::Init(GlslDialect dialect) {
                              PrimitiveMesh::Cylinder, PrimitiveMesh::Plane, PrimitiveMesh::Quad}) {
     Mesh(kind, 1.f, MeshDetail::Fine);
   }
+  plane_ = &Mesh(PrimitiveMesh::Plane, 1.f, MeshDetail::Fine);
 
   glGenVertexArrays(1, &particleVao_);
   glGenBuffers(1, &particleBuffer_);
@@ -277,6 +262,8 @@ void SceneRenderer::CollectOne(const MeshRenderer& r, const MeshRenderer::Placem
   if (opaque && place.shape && place.shape->cover.present) {
     covers_.Add(place.shape->cover, place.model);
   }
+  // Left out or clipped behind a cover, a floor still hides the sky: the cover's solid part does.
+  if (opaque && &mesh == plane_) skyRows_.AddFloor(place.model);
   if (r.castShadow) AddShadow(glm::vec3(place.model[3]), half);
 }
 
@@ -295,7 +282,7 @@ void SceneRenderer::AddShadow(const glm::vec3& at, const glm::vec3& half) {
   if (bottom < kFloorY - 0.05f) return;  // below the floor: nothing to shade
   const float fade = std::clamp(1.f - bottom / kShadowFadeHeight, kShadowMinAlpha, 1.f);
   const float radius = std::max(half.x, half.z) * 1.25f + 0.04f;
-  blobs_.push_back({{at.x, at.z, radius, kShadowAlpha * fade}});
+  blobs_.emplace_back(at.x, at.z, radius, kShadowAlpha * fade);
 }
 
 void SceneRenderer::SortItems() {
@@ -391,8 +378,10 @@ void SceneRenderer::PointInstanceAttributes(uint32_t first) {
 
 void SceneRenderer::DrawBlobs(const glm::mat4& viewProjection) {
   if (blobs_.empty()) return;
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
   glm::ivec4 box;
-  if (!ShadowScissor(viewProjection, box)) return;
+  if (!ShadowBox(viewProjection, blobs_, kFloorY, {viewport[2], viewport[3]}, box)) return;
   glEnable(GL_SCISSOR_TEST);
   glScissor(box.x, box.y, box.z, box.w);
   GatherShadows(viewProjection);
@@ -400,23 +389,6 @@ void SceneRenderer::DrawBlobs(const glm::mat4& viewProjection) {
   glDisable(GL_SCISSOR_TEST);
   glEnable(GL_DEPTH_TEST);
   stats_.drawCalls += 2;
-}
-
-// The passes over the whole frame only need the part the shadows can fall on.
-bool SceneRenderer::ShadowScissor(const glm::mat4& viewProjection, glm::ivec4& box) const {
-  GLint viewport[4];
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  glm::vec2 low(1e9f);
-  glm::vec2 high(-1e9f);
-  for (const Blob& b : blobs_) ExtendByShadow(viewProjection, b.placeRadiusAlpha, low, high);
-  low = glm::clamp(low, -1.f, 1.f);
-  high = glm::clamp(high, -1.f, 1.f);
-  if (!(high.x > low.x) || !(high.y > low.y)) return false;
-  const glm::vec2 size(static_cast<float>(viewport[2]), static_cast<float>(viewport[3]));
-  const glm::ivec2 from = glm::ivec2(glm::floor((low * 0.5f + 0.5f) * size)) - 1;
-  const glm::ivec2 to = glm::ivec2(glm::ceil((high * 0.5f + 0.5f) * size)) + 1;
-  box = {from.x, from.y, to.x - from.x, to.y - from.y};
-  return true;
 }
 
 // Gather: alpha only, the largest wins.
@@ -432,10 +404,10 @@ void SceneRenderer::GatherShadows(const glm::mat4& viewProjection) {
   glUniformMatrix4fv(blobViewProjection_, 1, GL_FALSE, &viewProjection[0][0]);
   glUniform1f(blobFloor_, kFloorY);
   glBindBuffer(GL_ARRAY_BUFFER, blobBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(blobs_.size() * sizeof(Blob)),
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(blobs_.size() * sizeof(glm::vec4)),
                blobs_.data(), GL_STREAM_DRAW);
   quad_.Bind();
-  glVertexAttribPointer(kBlobAttribute, 4, GL_FLOAT, GL_FALSE, sizeof(Blob), nullptr);
+  glVertexAttribPointer(kBlobAttribute, 4, GL_FLOAT, GL_FALSE, sizeof(glm::vec4), nullptr);
   glDrawElementsInstanced(GL_TRIANGLES, quad_.indexCount(), GL_UNSIGNED_SHORT, nullptr,
                           static_cast<GLsizei>(blobs_.size()));
 }
@@ -454,7 +426,8 @@ void SceneRenderer::ShadeShadows() {
 
 void SceneRenderer::CollectParticles(const glm::vec3& right, const glm::vec3& up) {
   particleVertices_.clear();
-  for (ParticleSystem* system : Engine::current().scene().FindObjectsOfType<ParticleSystem>()) {
+  Engine::current().scene().LiveInOrder(ParticleSystem::all(), systems_);
+  for (const ParticleSystem* system : systems_) {
     for (const Particle& p : system->particles()) {
       if (particleVertices_.size() / 4 >= kMaxParticleQuads) break;
       const float size = p.size;
@@ -501,6 +474,19 @@ void SceneRenderer::DrawSky() {
   ++stats_.drawCalls;
 }
 
+// Drawn first, with no depth test: everything opaque then simply covers it, and it is not
+// drawn at all in the rows below the sky that the floors cover from side to side.
+void SceneRenderer::DrawSkyUnder() {
+  const glm::ivec2 size(Engine::current().screenWidth(), Engine::current().screenHeight());
+  const int from = skyRows_.FirstUncovered(static_cast<int>(kSkyFrom * static_cast<float>(size.y)));
+  stats_.skyFrom = from;
+  if (from >= size.y) return;
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, from, size.x, size.y - from);
+  DrawSky();
+  glDisable(GL_SCISSOR_TEST);
+}
+
 void SceneRenderer::Draw() {
   stats_ = Stats{};
   ClearFrame();
@@ -523,6 +509,7 @@ void SceneRenderer::Draw() {
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ordered_.size() * sizeof(Instance)),
                ordered_.data(), GL_STREAM_DRAW);
+  DrawSkyUnder();
   DrawOpaque(viewProjection, eye, light, camera->transform().forward());
   DrawBlobs(viewProjection);
   DrawTransparent();
@@ -547,9 +534,10 @@ void SceneRenderer::CollectFrame(const Camera& camera, const glm::mat4& view,
                                  const glm::mat4& viewProjection, const glm::vec3& eye) {
   const glm::mat4 projection = camera.projectionMatrix();
   const Engine& engine = Engine::current();
-  covers_.Begin(
-      viewProjection, eye,
-      {static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight())});
+  const glm::vec2 screen(static_cast<float>(engine.screenWidth()),
+                         static_cast<float>(engine.screenHeight()));
+  covers_.Begin(viewProjection, eye, screen);
+  skyRows_.Begin(viewProjection, screen);
   Collect(view, projection[1][1] * 0.5f * static_cast<float>(engine.screenHeight()), eye);
   CollectParticles(camera.transform().right(), camera.transform().up());
 }
@@ -571,9 +559,6 @@ void SceneRenderer::DrawOpaque(const glm::mat4& viewProjection, const glm::vec3&
   glUniform3fv(litFogColor_, 1, &kSkyHorizon.x);
   DrawItems(opaque_);
   glDisable(GL_CULL_FACE);
-  glDepthFunc(GL_LEQUAL);
-  DrawSky();
-  glDepthFunc(GL_LESS);
 }
 
 void SceneRenderer::DrawTransparent() {

@@ -14,11 +14,13 @@
 #include "platform/render/SceneCovers.h"
 #include "platform/render/ShaderProgram.h"
 #include "platform/render/ShapeMeshCache.h"
+#include "platform/render/SkyRows.h"
 
 namespace engine {
 
 class Camera;
 class Light;
+class ParticleSystem;
 
 // Draws the 3D scene as the main camera sees it: a sky, the mesh renderers in lit or flat
 // colour under one directional light, soft shadows on the floor under the ones that cast them,
@@ -39,6 +41,8 @@ class SceneRenderer {
     int hidden = 0;
     // Of the meshes, not the shadows, particles or sky.
     int triangles = 0;
+    // The lowest row of the screen the sky was drawn down to (GL's rows, from the bottom).
+    int skyFrom = 0;
   };
 
   SceneRenderer();
@@ -81,9 +85,6 @@ class SceneRenderer {
     glm::vec3 center;
     glm::vec3 half;
   };
-  struct Blob {
-    glm::vec4 placeRadiusAlpha;  // x, z, radius, alpha
-  };
   struct ParticleVertex {
     glm::vec3 position;
     glm::vec2 uv;
@@ -122,14 +123,13 @@ class SceneRenderer {
   void DrawItems(const std::vector<Item>& items);
   void PointInstanceAttributes(uint32_t first);
   void DrawSky();
+  void DrawSkyUnder();
   void ClearFrame();
   void DrawOpaque(const glm::mat4& viewProjection, const glm::vec3& eye, const glm::vec3& light,
                   const glm::vec3& forward);
   void DrawTransparent();
   void DrawParticlePass(const glm::mat4& viewProjection);
   void DrawBlobs(const glm::mat4& viewProjection);
-  // The screen box the shadows can fall in; false when none of it is on screen.
-  bool ShadowScissor(const glm::mat4& viewProjection, glm::ivec4& box) const;
   void GatherShadows(const glm::mat4& viewProjection);
   void ShadeShadows();
   void DrawParticles(const glm::mat4& viewProjection);
@@ -156,6 +156,7 @@ class SceneRenderer {
   std::map<int, std::unique_ptr<GpuMesh>> meshes_;
   ShapeMeshCache shapes_;
   GpuMesh quad_;
+  const GpuMesh* plane_ = nullptr;
   unsigned int emptyVao_ = 0;
   unsigned int instanceBuffer_ = 0;
   unsigned int blobBuffer_ = 0;
@@ -166,10 +167,12 @@ class SceneRenderer {
   std::vector<Instance> instances_;
   std::vector<Bounds> bounds_;
   SceneCovers covers_;
+  SkyRows skyRows_;
   std::vector<Instance> ordered_;
   std::vector<Item> opaque_;
   std::vector<Item> transparent_;
-  std::vector<Blob> blobs_;
+  std::vector<glm::vec4> blobs_;  // x, z, radius, alpha
+  std::vector<ParticleSystem*> systems_;
   std::vector<ParticleVertex> particleVertices_;
   Ref<Light> light_;
   uint64_t lightSearchFrame_ = 0;

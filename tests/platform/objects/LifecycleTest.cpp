@@ -244,6 +244,32 @@ TEST(Lifecycle, RecycledObjectIsWalkedLastAndStartsAgain) {
   EXPECT_EQ(FindObjectsOfType<Recorder>().back(), kept.GetComponent<Recorder>());
 }
 
+// A type keeping its own list asks the scene which of it are live, and in what order, instead
+// of walking every component: the answer must be FindObjectsOfType's.
+TEST(Lifecycle, LiveInOrderAnswersAsFindObjectsOfType) {
+  Journal journal;  // outlives the engine, whose teardown still writes to it
+  TestContext ctx;
+  std::vector<Recorder*> made;
+  for (const char* name : {"a", "b", "c", "d", "e"}) {
+    made.push_back(AddRecorder(ctx.Create(name), journal));
+  }
+  ctx.engine().Step(0.001);
+  made[1]->gameObject().SetActive(false);
+  ASSERT_TRUE(ctx.scene().Recycle(made[1]->gameObject()));
+  made[1]->gameObject().SetActive(true);  // walked last now
+  made[2]->gameObject().SetActive(false);
+  Destroy(&made[3]->gameObject());  // going at the end of the frame
+  GameObject& other = ctx.Create("f");
+  made.insert(made.begin(), AddRecorder(other, journal));  // made last, listed first
+  std::vector<Recorder*> live;
+  for (int frame = 0; frame < 2; ++frame) {
+    ctx.scene().LiveInOrder(made, live);
+    EXPECT_EQ(live, ctx.scene().FindObjectsOfType<Recorder>()) << frame;
+    ctx.engine().Step(0.001);
+    std::erase(made, made[4]);  // the destroyed one is gone from a type's own list too
+  }
+}
+
 TEST(Lifecycle, RecycleRefusesAnActiveOrGoingObject) {
   Journal journal;  // outlives the engine, whose teardown still writes to it
   TestContext ctx;
