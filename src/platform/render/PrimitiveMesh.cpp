@@ -156,7 +156,8 @@ MeshData Cylinder(Tessellation t) {
 
 MeshData Plane() {
   MeshData mesh;
-  AddQuad(mesh, {-5, 0, -5}, {0, 0, 10}, {10, 0, 0}, {0, 1, 0});
+  constexpr float h = kPlaneHalfSize;
+  AddQuad(mesh, {-h, 0, -h}, {0, 0, 2 * h}, {2 * h, 0, 0}, {0, 1, 0});
   return mesh;
 }
 

@@ -14,6 +14,9 @@ namespace engine {
 // facing +Y and a unit quad facing -Z (toward a camera looking along +Z).
 enum class PrimitiveMesh { Box, Sphere, Capsule, Cylinder, Plane, Quad };
 
+// Half the side of the built-in plane: it spans -5..5 in x and z.
+constexpr float kPlaneHalfSize = 5.f;
+
 template <>
 struct EnumNames<PrimitiveMesh> {
   static constexpr bool defined = true;

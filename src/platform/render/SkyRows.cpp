@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/render/PrimitiveMesh.h"
+
 namespace engine {
 namespace {
 
@@ -75,8 +77,9 @@ int SkyRows::FirstUncovered(int from) {
 
 void SkyRows::AddOutline(const glm::mat4& model) {
   ClipCorners corners;
+  constexpr float h = kPlaneHalfSize;
   for (const glm::vec2 at :
-       {glm::vec2(-5, -5), glm::vec2(5, -5), glm::vec2(5, 5), glm::vec2(-5, 5)}) {
+       {glm::vec2(-h, -h), glm::vec2(h, -h), glm::vec2(h, h), glm::vec2(-h, h)}) {
     corners.push_back(viewProjection_ * model * glm::vec4(at.x, 0.f, at.y, 1.f));
   }
   // What lies before the near plane or past the far one is not drawn.

@@ -18,6 +18,25 @@ void ExpectNear(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) {
       << ")";
 }
 
+// A root (r) with a child (c) and a grandchild (g) one step along y and z below it; `Read`
+// takes the world matrices of the ones a string names, in its order.
+struct Chain {
+  TestContext ctx;
+  Transform& root = ctx.Create("r").transform();
+  Transform& child = ctx.Create("c", &root.gameObject()).transform();
+  Transform& grandchild = ctx.Create("g", &child.gameObject()).transform();
+
+  Chain() {
+    child.set_localPosition({0, 1, 0});
+    grandchild.set_localPosition({0, 0, 1});
+  }
+  void Read(const std::string& which) {
+    for (char name : which) {
+      (name == 'r' ? root : name == 'c' ? child : grandchild).localToWorld();
+    }
+  }
+};
+
 TEST(Transform, WorldPoseComposesParentPositionRotationAndScale) {
   TestContext ctx;
   Transform& parent = ctx.Create("p").transform();
@@ -58,26 +77,16 @@ TEST(Transform, MovesReachDescendantsWhateverWasReadBetweenThem) {
       {"", ""},   {"r", ""},  {"r", "r"},  {"c", ""}, {"g", ""},   {"r", "c"},
       {"c", "r"}, {"g", "r"}, {"rc", "g"}, {"", "g"}, {"cg", "cg"}};
   for (const auto& [first, second] : cases) {
-    TestContext ctx;
-    Transform& root = ctx.Create("r").transform();
-    Transform& child = ctx.Create("c", &root.gameObject()).transform();
-    Transform& grandchild = ctx.Create("g", &child.gameObject()).transform();
-    child.set_localPosition({0, 1, 0});
-    grandchild.set_localPosition({0, 0, 1});
-    auto read = [&](const std::string& which) {
-      for (char name : which) {
-        (name == 'r' ? root : name == 'c' ? child : grandchild).localToWorld();
-      }
-    };
-    read("rcg");
-    root.set_localPosition({1, 0, 0});
-    read(first);
-    root.set_localPosition({2, 0, 0});
-    read(second);
-    root.set_localPosition({3, 0, 0});
+    Chain c;
+    c.Read("rcg");
+    c.root.set_localPosition({1, 0, 0});
+    c.Read(first);
+    c.root.set_localPosition({2, 0, 0});
+    c.Read(second);
+    c.root.set_localPosition({3, 0, 0});
     SCOPED_TRACE(first + " then " + second);
-    ExpectNear(child.position(), {3, 1, 0});
-    ExpectNear(grandchild.position(), {3, 1, 1});
+    ExpectNear(c.child.position(), {3, 1, 0});
+    ExpectNear(c.grandchild.position(), {3, 1, 1});
   }
 }
 
@@ -86,31 +95,23 @@ TEST(Transform, MovesReachDescendantsWhateverWasReadBetweenThem) {
 TEST(Transform, WritingTheSameValueAgainKeepsDescendantsRight) {
   const std::vector<std::string> reads = {"", "r", "c", "g", "rcg"};
   for (const std::string& between : reads) {
-    TestContext ctx;
-    Transform& root = ctx.Create("r").transform();
-    Transform& child = ctx.Create("c", &root.gameObject()).transform();
-    Transform& grandchild = ctx.Create("g", &child.gameObject()).transform();
-    child.set_localPosition({0, 1, 0});
-    grandchild.set_localPosition({0, 0, 1});
+    Chain c;
+    Transform& root = c.root;
+    Transform& child = c.child;
     root.set_localRotation(glm::angleAxis(glm::radians(90.f), glm::vec3(0, 1, 0)));
-    auto read = [&](const std::string& which) {
-      for (char name : which) {
-        (name == 'r' ? root : name == 'c' ? child : grandchild).localToWorld();
-      }
-    };
-    read("rcg");
+    c.Read("rcg");
     const uint32_t writes = root.localWrites();
     root.set_localPosition(root.localPosition());
     root.set_localRotation(root.localRotation() * 2.f);  // the same turn once normalized
     root.set_localScale(root.localScale());
     child.set_localPosition(child.localPosition());
     EXPECT_EQ(root.localWrites() - writes, 3u);
-    read(between);
+    c.Read(between);
     SCOPED_TRACE("read " + between);
-    ExpectNear(grandchild.position(), {1, 1, 0});
+    ExpectNear(c.grandchild.position(), {1, 1, 0});
     root.set_localPosition({5, 0, 0});
     ExpectNear(child.position(), {5, 1, 0});
-    ExpectNear(grandchild.position(), {6, 1, 0});
+    ExpectNear(c.grandchild.position(), {6, 1, 0});
   }
 }
 
