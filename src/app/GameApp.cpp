@@ -23,6 +23,7 @@
 #include "platform/assets/Template.h"
 #include "platform/input/InputSystem.h"
 #include "platform/objects/Engine.h"
+#include "platform/objects/EngineConfig.h"
 #include "platform/objects/Quote.h"
 #include "platform/objects/Scene.h"
 #include "platform/persistence/AtomicFile.h"

@@ -23,6 +23,7 @@
 #include "platform/all/EngineModules.h"
 #include "platform/assets/Objects.h"
 #include "platform/objects/Engine.h"
+#include "platform/objects/EngineConfig.h"
 #include "platform/objects/Log.h"
 #include "platform/persistence/PrefsStore.h"
 

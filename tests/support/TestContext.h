@@ -6,6 +6,7 @@
 
 #include "platform/all/EngineModules.h"
 #include "platform/objects/Engine.h"
+#include "platform/objects/EngineConfig.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Transform.h"
 

@@ -2,6 +2,7 @@
 
 #include "platform/assets/AssetStore.h"
 #include "platform/objects/Engine.h"
+#include "platform/objects/EngineConfig.h"
 
 namespace engine {
 

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <cmath>
+#include <cstdint>
+#include <functional>
 #include <glm/glm.hpp>
 #include <limits>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -28,43 +29,52 @@ Component* ResolveComponentReference(ReadContext& ctx, std::string_view text,
 std::shared_ptr<const Asset> ResolveAssetReference(ReadContext& ctx, const nlohmann::json& value,
                                                    AssetKind kind);
 
+// The few looks into a template value that the codecs below take, kept out of line so that
+// the many files declaring fields compile without the JSON library's header.
+namespace json_read {
+
+inline constexpr size_t kNotAnArray = static_cast<size_t>(-1);
+
+bool IsNull(const nlohmann::json& j);
+// The text of a string value; false (and nothing failed) for any other value.
+bool StringValue(const nlohmann::json& j, std::string& out);
+// The number of elements of an array value, kNotAnArray for any other value.
+size_t ArraySize(const nlohmann::json& j);
+const nlohmann::json& Element(const nlohmann::json& j, size_t index);
+// The value written out as in the template, for messages.
+std::string Text(const nlohmann::json& j);
+bool Integer(const nlohmann::json& j, int64_t min, int64_t max, int64_t& out, ReadContext& ctx);
+bool Finite(const nlohmann::json& j, double max, double& out, ReadContext& ctx);
+// Each key of an object value in turn, until `read` returns false; fails on any other value.
+bool ForEachMember(const nlohmann::json& j, ReadContext& ctx,
+                   const std::function<bool(const std::string&, const nlohmann::json&)>& read);
+
+}  // namespace json_read
+
 template <>
 struct FieldCodec<bool> {
-  static bool Read(const nlohmann::json& j, bool& out, ReadContext& ctx) {
-    if (!j.is_boolean()) return ctx.Fail("expected true or false");
-    out = j.get<bool>();
-    return true;
-  }
+  static bool Read(const nlohmann::json& j, bool& out, ReadContext& ctx);
 };
 
 template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
   static bool Read(const nlohmann::json& j, V& out, ReadContext& ctx) {
-    if (j.is_number_unsigned() &&
-        j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
-      return ctx.Fail("integer out of range");
-    }
-    if (j.is_number_integer()) {
-      auto wide = j.get<int64_t>();
-      if (wide < std::numeric_limits<V>::min() || wide > std::numeric_limits<V>::max()) {
-        return ctx.Fail("integer out of range");
-      }
-      out = static_cast<V>(wide);
-      return true;
-    }
-    return ctx.Fail("expected an integer");
+    // An unsigned 64-bit field takes what a signed one holds, as the template's numbers do.
+    constexpr int64_t kMax = std::is_unsigned_v<V> && sizeof(V) >= sizeof(int64_t)
+                                 ? std::numeric_limits<int64_t>::max()
+                                 : static_cast<int64_t>(std::numeric_limits<V>::max());
+    int64_t wide = 0;
+    if (!json_read::Integer(j, std::numeric_limits<V>::min(), kMax, wide, ctx)) return false;
+    out = static_cast<V>(wide);
+    return true;
   }
 };
 
 template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
   static bool Read(const nlohmann::json& j, V& out, ReadContext& ctx) {
-    if (!j.is_number()) return ctx.Fail("expected a number");
-    double value = j.get<double>();
-    // 1e39 is a finite double, but an infinite float.
-    if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<V>::max()) {
-      return ctx.Fail("expected a finite number that fits in a float");
-    }
+    double value = 0;
+    if (!json_read::Finite(j, std::numeric_limits<V>::max(), value, ctx)) return false;
     out = static_cast<V>(value);
     return true;
   }
@@ -72,25 +82,22 @@ struct FieldCodec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
 
 template <>
 struct FieldCodec<std::string> {
-  static bool Read(const nlohmann::json& j, std::string& out, ReadContext& ctx) {
-    if (!j.is_string()) return ctx.Fail("expected a string");
-    out = j.get<std::string>();
-    return true;
-  }
+  static bool Read(const nlohmann::json& j, std::string& out, ReadContext& ctx);
 };
 
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static bool Read(const nlohmann::json& j, E& out, ReadContext& ctx) {
     if constexpr (EnumNames<E>::defined) {
-      if (j.is_string()) {
-        for (const auto& [name, value] : EnumNames<E>::values) {
-          if (j.get<std::string>() == name) {
+      std::string name;
+      if (json_read::StringValue(j, name)) {
+        for (const auto& [known, value] : EnumNames<E>::values) {
+          if (name == known) {
             out = value;
             return true;
           }
         }
-        return ctx.Fail("unknown value \"" + j.get<std::string>() + "\"");
+        return ctx.Fail("unknown value \"" + name + "\"");
       }
     }
     int raw = 0;
@@ -104,12 +111,13 @@ template <int N>
 struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
   static bool Read(const nlohmann::json& j, glm::vec<N, float, glm::defaultp>& out,
                    ReadContext& ctx) {
-    if (!j.is_array() || j.size() != N) {
+    if (json_read::ArraySize(j) != N) {
       return ctx.Fail("expected an array of " + std::to_string(N) + " numbers");
     }
     for (int i = 0; i < N; ++i) {
       ReadContext::Scope at(ctx, std::to_string(i));
-      if (!FieldCodec<float>::Read(j[static_cast<size_t>(i)], out[i], ctx)) return false;
+      const auto index = static_cast<size_t>(i);
+      if (!FieldCodec<float>::Read(json_read::Element(j, index), out[i], ctx)) return false;
     }
     return true;
   }
@@ -118,12 +126,13 @@ struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
 template <class V>
 struct FieldCodec<std::vector<V>> {
   static bool Read(const nlohmann::json& j, std::vector<V>& out, ReadContext& ctx) {
-    if (!j.is_array()) return ctx.Fail("expected an array");
+    const size_t size = json_read::ArraySize(j);
+    if (size == json_read::kNotAnArray) return ctx.Fail("expected an array");
     out.clear();
-    out.resize(j.size());
-    for (size_t i = 0; i < j.size(); ++i) {
+    out.resize(size);
+    for (size_t i = 0; i < size; ++i) {
       ReadContext::Scope at(ctx, std::to_string(i));
-      if (!FieldCodec<V>::Read(j[i], out[i], ctx)) return false;
+      if (!FieldCodec<V>::Read(json_read::Element(j, i), out[i], ctx)) return false;
     }
     return true;
   }
@@ -132,15 +141,16 @@ struct FieldCodec<std::vector<V>> {
 template <class T>
 struct FieldCodec<Ref<T>> {
   static bool Read(const nlohmann::json& j, Ref<T>& out, ReadContext& ctx) {
-    if (j.is_null()) {
+    if (json_read::IsNull(j)) {
       out = {};
       return true;
     }
-    if (!j.is_string() || j.get<std::string>().empty() || j.get<std::string>()[0] != '#') {
+    std::string text;
+    if (!json_read::StringValue(j, text) || text.empty() || text[0] != '#') {
       return ctx.Fail("expected a reference \"#Path\" or null");
     }
     // Filled in once every object of the template exists.
-    ctx.Defer([&out, &ctx, text = j.get<std::string>()] {
+    ctx.Defer([&out, &ctx, text = std::move(text)] {
       if constexpr (std::is_same_v<T, GameObject>) {
         if (GameObject* o = ResolveObjectReference(ctx, text)) out = Ref<GameObject>(o);
       } else {
@@ -170,7 +180,7 @@ struct FieldCodec<NonNegative<T>> {
   static bool Read(const nlohmann::json& j, NonNegative<T>& out, ReadContext& ctx) {
     T value{};
     if (!FieldCodec<T>::Read(j, value, ctx)) return false;
-    if (value < T{}) return ctx.Fail("cannot be negative (got " + j.dump() + ")");
+    if (value < T{}) return ctx.Fail("cannot be negative (got " + json_read::Text(j) + ")");
     out = value;
     return true;
   }
@@ -193,11 +203,7 @@ RecordField<R, V> Member(const char* name, V R::*member) {
 template <class R, class... V>
 bool ReadRecord(const nlohmann::json& j, R& out, ReadContext& ctx, const char* what,
                 const RecordField<R, V>&... fields) {
-  if (!j.is_object()) return ctx.Fail("expected an object");
-  for (const auto& item : j.items()) {
-    // Plain names, not a structured binding: clang 14 lambdas cannot capture those.
-    const std::string& key = item.key();
-    const nlohmann::json& value = item.value();
+  return json_read::ForEachMember(j, ctx, [&](const std::string& key, const nlohmann::json& value) {
     ReadContext::Scope at(ctx, key);
     bool known = false;
     bool ok = true;
@@ -211,9 +217,8 @@ bool ReadRecord(const nlohmann::json& j, R& out, ReadContext& ctx, const char* w
     if (!known) {
       return ctx.Fail(std::string("unknown field \"").append(key).append("\" of ").append(what));
     }
-    if (!ok) return false;
-  }
-  return true;
+    return ok;
+  });
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/audio/SdlMixerAudioBackend.h"
 #include "platform/objects/Engine.h"
+#include "platform/objects/EngineConfig.h"
 
 namespace engine {
 

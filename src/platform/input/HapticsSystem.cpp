@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/objects/Engine.h"
+#include "platform/objects/EngineConfig.h"
 
 namespace engine {
 

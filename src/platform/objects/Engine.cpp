@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "platform/objects/EngineConfig.h"
 #include "platform/objects/Transform.h"
 
 namespace engine {
@@ -17,20 +18,22 @@ Object* ResolveObject(ObjectId id) {
   return g_current->objects().Get(id);
 }
 
+Engine::Engine() : Engine(EngineConfig{}) {}
+
 Engine::Engine(EngineConfig config)
-    : config_(std::move(config)),
+    : config_(std::make_unique<const EngineConfig>(std::move(config))),
       serial_(g_nextSerial++),
       previous_(g_current),
       objects_(serial_),
-      random_(config_.seed),
+      random_(config_->seed),
       routines_(clock_),
       tweens_([this](OwnerKey key) { return objects_.GetByKey(key) != nullptr; }),
       scene_(objects_, routines_, clock_),
-      screenWidth_(config_.screenWidth),
-      screenHeight_(config_.screenHeight) {
+      screenWidth_(config_->screenWidth),
+      screenHeight_(config_->screenHeight) {
   g_current = this;
-  log_.set_echo(config_.echoLog);
-  log_.set_echo_level(config_.echoLevel);
+  log_.set_echo(config_->echoLog);
+  log_.set_echo_level(config_->echoLevel);
   types_.Register<Transform>();
 }
 
@@ -76,7 +79,7 @@ void Engine::Step(double realDelta) {
   scene_.RunLateUpdate();                                               // 9
   scene_.ProcessDestroys();                                             // 10
   for (auto& s : systems_) s->EndFrame();
-  if (!config_.headless) {
+  if (!config_->headless) {
     for (auto& s : systems_) s->Render();  // 11
   }
 }

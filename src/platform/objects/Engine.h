@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -19,16 +18,7 @@
 
 namespace engine {
 
-struct EngineConfig {
-  bool headless = true;
-  std::filesystem::path assetsDir;  // empty: nothing can be loaded
-  std::filesystem::path dataDir;    // empty: preferences live in memory only
-  uint64_t seed = 0;
-  int screenWidth = 1080;
-  int screenHeight = 1920;
-  LogLevel echoLevel = LogLevel::Warning;
-  bool echoLog = true;
-};
+struct EngineConfig;
 
 // Runs the frame over the scene, the routines, the tweens and the systems the modules above
 // add; the values those modules keep per engine live in its context. Facades (Time, Prefs,
@@ -36,7 +26,8 @@ struct EngineConfig {
 // An engine made here has no module installed: InstallEngineModules makes the whole engine.
 class Engine {
  public:
-  explicit Engine(EngineConfig config = {});
+  Engine();
+  explicit Engine(EngineConfig config);
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
@@ -51,7 +42,7 @@ class Engine {
   // One frame of the virtual clock: 1 / target frame rate.
   void StepVirtual() { Step(clock_.virtualFrameDelta()); }
 
-  const EngineConfig& config() const { return config_; }
+  const EngineConfig& config() const { return *config_; }
   Clock& clock() { return clock_; }
   Scene& scene() { return scene_; }
   RoutineScheduler& routines() { return routines_; }
@@ -103,7 +94,7 @@ class Engine {
  private:
   void RunFixedSteps();
 
-  EngineConfig config_;
+  std::unique_ptr<const EngineConfig> config_;
   uint32_t serial_;
   Engine* previous_ = nullptr;
   Log log_;

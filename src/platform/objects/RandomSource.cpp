@@ -1,6 +1,21 @@
 #include "platform/objects/RandomSource.h"
 
+#include <random>
+
 namespace engine {
+
+struct RandomSource::Generator {
+  std::mt19937_64 engine;
+};
+
+RandomSource::RandomSource(uint64_t seed)
+    : generator_(std::make_unique<Generator>(Generator{std::mt19937_64(seed)})) {}
+
+RandomSource::~RandomSource() = default;
+
+void RandomSource::Seed(uint64_t seed) {
+  generator_->engine.seed(seed);
+}
 
 int RandomSource::Range(int minInclusive, int maxExclusive) {
   if (maxExclusive <= minInclusive) return minInclusive;
@@ -10,13 +25,13 @@ int RandomSource::Range(int minInclusive, int maxExclusive) {
   uint64_t limit = UINT64_MAX - UINT64_MAX % span;
   uint64_t draw;
   do {
-    draw = generator_();
+    draw = generator_->engine();
   } while (draw >= limit);
   return static_cast<int>(minInclusive + static_cast<int64_t>(draw % span));
 }
 
 float RandomSource::Range(float minInclusive, float maxInclusive) {
-  double unit = static_cast<double>(generator_() >> 11) * (1.0 / 9007199254740991.0);
+  double unit = static_cast<double>(generator_->engine() >> 11) * (1.0 / 9007199254740991.0);
   return static_cast<float>(minInclusive + (maxInclusive - minInclusive) * unit);
 }
 

@@ -1,15 +1,21 @@
 #pragma once
 
 #include <cstdint>
-#include <random>
+#include <memory>
 
 namespace engine {
 
-// The engine's one source of randomness, seeded so that a run can be repeated exactly.
+// The engine's one source of randomness, seeded so that a run can be repeated exactly. The
+// generator lives out of line: <random> is a heavy header for every file that reaches the
+// engine.
 class RandomSource {
  public:
-  explicit RandomSource(uint64_t seed = 0) : generator_(seed) {}
-  void Seed(uint64_t seed) { generator_.seed(seed); }
+  explicit RandomSource(uint64_t seed = 0);
+  ~RandomSource();
+  RandomSource(const RandomSource&) = delete;
+  RandomSource& operator=(const RandomSource&) = delete;
+
+  void Seed(uint64_t seed);
   // Uniform integer in [minInclusive, maxExclusive); minInclusive when the range is empty.
   int Range(int minInclusive, int maxExclusive);
   // Uniform float in [minInclusive, maxInclusive].
@@ -17,7 +23,8 @@ class RandomSource {
   float Value() { return Range(0.f, 1.f); }
 
  private:
-  std::mt19937_64 generator_;
+  struct Generator;
+  std::unique_ptr<Generator> generator_;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "platform/particles/Particle.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/assets/FieldCodec.h"
 
 namespace engine {

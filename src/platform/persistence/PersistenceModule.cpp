@@ -5,6 +5,7 @@
 #endif
 
 #include "platform/objects/Engine.h"
+#include "platform/objects/EngineConfig.h"
 #include "platform/persistence/PrefsStore.h"
 
 namespace engine {

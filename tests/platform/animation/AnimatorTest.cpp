@@ -13,6 +13,7 @@
 #include "platform/assets/AssetStore.h"
 #include "platform/assets/Objects.h"
 #include "platform/assets/Template.h"
+#include "platform/objects/EngineConfig.h"
 #include "platform/objects/MessageTarget.h"
 #include "platform/objects/Time.h"
 

@@ -9,6 +9,7 @@
 #include "platform/assets/Objects.h"
 #include "platform/assets/Template.h"
 #include "platform/objects/Component.h"
+#include "platform/objects/EngineConfig.h"
 
 namespace engine {
 

@@ -8,6 +8,7 @@
 #include "TestContext.h"
 #include "platform/assets/AudioClip.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/objects/EngineConfig.h"
 #include "platform/objects/GameObject.h"
 
 namespace engine {

@@ -13,6 +13,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/NullAudioBackend.h"
+#include "platform/objects/EngineConfig.h"
 
 namespace engine {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "platform/objects/Component.h"
 #include "platform/objects/Engine.h"
+#include "platform/objects/EngineConfig.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Ref.h"
 #include "platform/objects/Transform.h"

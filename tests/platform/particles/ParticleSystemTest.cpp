@@ -10,6 +10,7 @@
 #include "platform/assets/AssetStore.h"
 #include "platform/assets/Objects.h"
 #include "platform/assets/Template.h"
+#include "platform/objects/EngineConfig.h"
 #include "platform/particles/ParticleSystem.h"
 
 namespace engine {

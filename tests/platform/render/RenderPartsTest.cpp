@@ -14,6 +14,7 @@
 #include "platform/assets/Template.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/SdlInputBridge.h"
+#include "platform/objects/EngineConfig.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/SphereCollider.h"

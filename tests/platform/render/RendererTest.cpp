@@ -10,6 +10,7 @@
 #include "XvfbDisplay.h"
 #include "platform/assets/MeshAsset.h"
 #include "platform/objects/Application.h"
+#include "platform/objects/EngineConfig.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"

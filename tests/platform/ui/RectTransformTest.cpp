@@ -9,6 +9,7 @@
 #include "platform/assets/AssetStore.h"
 #include "platform/assets/Objects.h"
 #include "platform/assets/Template.h"
+#include "platform/objects/EngineConfig.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"

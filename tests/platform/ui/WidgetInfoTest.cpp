@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "TestContext.h"
+#include "platform/objects/EngineConfig.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
