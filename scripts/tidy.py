@@ -3,9 +3,9 @@
 
 A source whose text and headers, compile flags, tidy configuration and tidy version are all
 unchanged since a clean run is skipped: the result is remembered under the user's cache folder,
-so a rerun costs reading the files instead of a full analysis (about 5 s a file). The headers
-are the ones Ninja recorded when it compiled the source; a source not compiled yet is
-preprocessed instead.
+so a rerun, or a fresh clone on the same machine, costs reading the files instead of a full
+analysis (about 5 s a file). The headers are the ones Ninja recorded when it compiled the
+source; a source not compiled yet is preprocessed instead.
 
 usage: scripts/tidy.py BUILD_DIR [-j N]
 """
@@ -82,18 +82,24 @@ class FileDigests:
         return self.known[path]
 
 
-def key_of(entry, prefix, deps, digests):
+def key_of(entry, prefix, deps, digests, build):
+    # The checkout's and the build's folders are left out, so that another clone of the same
+    # sources on this machine finds the results of this one.
+    def placed(text):
+        return text.replace(str(build), "<build>").replace(str(ROOT), "<root>").encode()
+
+    command = entry.get("command", " ".join(entry.get("arguments", [])))
     digest = hashlib.sha256(prefix)
-    digest.update(entry.get("command", " ".join(entry.get("arguments", []))).encode())
+    digest.update(placed(command))
     files = deps.get(output_of(entry))
     if files is not None:
         try:
             for path in files:
-                digest.update(path.encode() + b"\0" + digests.of(path))
+                digest.update(placed(path) + b"\0" + digests.of(path))
             return digest.hexdigest()
         except OSError:
             digest = hashlib.sha256(prefix)
-            digest.update(entry.get("command", " ".join(entry.get("arguments", []))).encode())
+            digest.update(placed(command))
     text = subprocess.run(preprocess_command(entry), cwd=entry["directory"],
                           capture_output=True, check=True).stdout
     digest.update(text)
@@ -102,7 +108,7 @@ def key_of(entry, prefix, deps, digests):
 
 def check(entry, build, prefix, cache, deps, digests):
     source = entry["file"]
-    key = key_of(entry, prefix, deps, digests)
+    key = key_of(entry, prefix, deps, digests, build)
     stamp = cache / key
     if stamp.exists():
         return source, True, "", 0.0
