@@ -174,6 +174,20 @@ TEST_F(TemplateTest, BadTemplatesFailWithFileAndJsonPath) {
        "/transform/scale/1: expected a finite number that fits in a float"},
       {R"({"components": [{"type": "Probe", "count": 18446744073709551615}]})",
        "/components/0/count: integer out of range"},
+      {R"({"components": [{"type": "Probe", "count": 3000000000}]})",
+       "/components/0/count: integer out of range"},
+      {R"({"components": [{"type": "Probe", "flag": 1}]})",
+       "/components/0/flag: expected true or false"},
+      {R"({"components": [{"type": "Probe", "label": 7}]})",
+       "/components/0/label: expected a string"},
+      {R"({"components": [{"type": "Probe", "list": {"a": 1}}]})",
+       "/components/0/list: expected an array"},
+      {R"({"components": [{"type": "Probe", "list": [1, "two"]}]})",
+       "/components/0/list/1: expected an integer"},
+      {R"({"components": [{"type": "Probe", "target": 5}]})",
+       "/components/0/target: expected a reference \"#Path\" or null"},
+      {R"({"components": [{"type": "Probe", "target": "Missing"}]})",
+       "/components/0/target: expected a reference \"#Path\" or null"},
   };
   for (const Case& c : cases) {
     assets().ClearCache();

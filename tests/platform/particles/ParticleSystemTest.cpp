@@ -270,7 +270,8 @@ TEST(ParticleSystem, TemplatesSetItsFieldsAndRefuseBadOnes) {
     const char* expected;
   };
   const Case cases[] = {
-      {R"("startLifetime": -1)", "Bad.json: /components/0/startLifetime: cannot be negative"},
+      {R"("startLifetime": -1)",
+       "Bad.json: /components/0/startLifetime: cannot be negative (got -1)"},
       {R"("rateOverTime": -5)", "/components/0/rateOverTime: cannot be negative"},
       {R"("maxParticles": -1)", "/components/0/maxParticles: cannot be negative"},
       {R"("maxParticles": 2.5)", "/components/0/maxParticles: expected an integer"},
