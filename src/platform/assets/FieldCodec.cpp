@@ -82,7 +82,7 @@ std::shared_ptr<const Asset> ResolveAssetReference(ReadContext& ctx, const nlohm
   return asset;
 }
 
-namespace json_read {
+namespace jsonview {
 
 bool IsNull(const nlohmann::json& j) {
   return j.is_null();
@@ -136,7 +136,7 @@ bool ForEachMember(const nlohmann::json& j, ReadContext& ctx,
   return true;
 }
 
-}  // namespace json_read
+}  // namespace jsonview
 
 bool FieldCodec<bool>::Read(const nlohmann::json& j, bool& out, ReadContext& ctx) {
   if (!j.is_boolean()) return ctx.Fail("expected true or false");
@@ -145,7 +145,7 @@ bool FieldCodec<bool>::Read(const nlohmann::json& j, bool& out, ReadContext& ctx
 }
 
 bool FieldCodec<std::string>::Read(const nlohmann::json& j, std::string& out, ReadContext& ctx) {
-  if (!json_read::StringValue(j, out)) return ctx.Fail("expected a string");
+  if (!jsonview::StringValue(j, out)) return ctx.Fail("expected a string");
   return true;
 }
 

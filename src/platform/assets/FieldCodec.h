@@ -31,7 +31,7 @@ std::shared_ptr<const Asset> ResolveAssetReference(ReadContext& ctx, const nlohm
 
 // The few looks into a template value that the codecs below take, kept out of line so that
 // the many files declaring fields compile without the JSON library's header.
-namespace json_read {
+namespace jsonview {
 
 inline constexpr size_t kNotAnArray = static_cast<size_t>(-1);
 
@@ -49,7 +49,7 @@ bool Finite(const nlohmann::json& j, double max, double& out, ReadContext& ctx);
 bool ForEachMember(const nlohmann::json& j, ReadContext& ctx,
                    const std::function<bool(const std::string&, const nlohmann::json&)>& read);
 
-}  // namespace json_read
+}  // namespace jsonview
 
 template <>
 struct FieldCodec<bool> {
@@ -64,7 +64,7 @@ struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V
                                  ? std::numeric_limits<int64_t>::max()
                                  : static_cast<int64_t>(std::numeric_limits<V>::max());
     int64_t wide = 0;
-    if (!json_read::Integer(j, std::numeric_limits<V>::min(), kMax, wide, ctx)) return false;
+    if (!jsonview::Integer(j, std::numeric_limits<V>::min(), kMax, wide, ctx)) return false;
     out = static_cast<V>(wide);
     return true;
   }
@@ -74,7 +74,7 @@ template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
   static bool Read(const nlohmann::json& j, V& out, ReadContext& ctx) {
     double value = 0;
-    if (!json_read::Finite(j, std::numeric_limits<V>::max(), value, ctx)) return false;
+    if (!jsonview::Finite(j, std::numeric_limits<V>::max(), value, ctx)) return false;
     out = static_cast<V>(value);
     return true;
   }
@@ -90,7 +90,7 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static bool Read(const nlohmann::json& j, E& out, ReadContext& ctx) {
     if constexpr (EnumNames<E>::defined) {
       std::string name;
-      if (json_read::StringValue(j, name)) {
+      if (jsonview::StringValue(j, name)) {
         for (const auto& [known, value] : EnumNames<E>::values) {
           if (name == known) {
             out = value;
@@ -111,13 +111,13 @@ template <int N>
 struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
   static bool Read(const nlohmann::json& j, glm::vec<N, float, glm::defaultp>& out,
                    ReadContext& ctx) {
-    if (json_read::ArraySize(j) != N) {
+    if (jsonview::ArraySize(j) != N) {
       return ctx.Fail("expected an array of " + std::to_string(N) + " numbers");
     }
     for (int i = 0; i < N; ++i) {
       ReadContext::Scope at(ctx, std::to_string(i));
       const auto index = static_cast<size_t>(i);
-      if (!FieldCodec<float>::Read(json_read::Element(j, index), out[i], ctx)) return false;
+      if (!FieldCodec<float>::Read(jsonview::Element(j, index), out[i], ctx)) return false;
     }
     return true;
   }
@@ -126,13 +126,13 @@ struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
 template <class V>
 struct FieldCodec<std::vector<V>> {
   static bool Read(const nlohmann::json& j, std::vector<V>& out, ReadContext& ctx) {
-    const size_t size = json_read::ArraySize(j);
-    if (size == json_read::kNotAnArray) return ctx.Fail("expected an array");
+    const size_t size = jsonview::ArraySize(j);
+    if (size == jsonview::kNotAnArray) return ctx.Fail("expected an array");
     out.clear();
     out.resize(size);
     for (size_t i = 0; i < size; ++i) {
       ReadContext::Scope at(ctx, std::to_string(i));
-      if (!FieldCodec<V>::Read(json_read::Element(j, i), out[i], ctx)) return false;
+      if (!FieldCodec<V>::Read(jsonview::Element(j, i), out[i], ctx)) return false;
     }
     return true;
   }
@@ -141,12 +141,12 @@ struct FieldCodec<std::vector<V>> {
 template <class T>
 struct FieldCodec<Ref<T>> {
   static bool Read(const nlohmann::json& j, Ref<T>& out, ReadContext& ctx) {
-    if (json_read::IsNull(j)) {
+    if (jsonview::IsNull(j)) {
       out = {};
       return true;
     }
     std::string text;
-    if (!json_read::StringValue(j, text) || text.empty() || text[0] != '#') {
+    if (!jsonview::StringValue(j, text) || text.empty() || text[0] != '#') {
       return ctx.Fail("expected a reference \"#Path\" or null");
     }
     // Filled in once every object of the template exists.
@@ -180,7 +180,7 @@ struct FieldCodec<NonNegative<T>> {
   static bool Read(const nlohmann::json& j, NonNegative<T>& out, ReadContext& ctx) {
     T value{};
     if (!FieldCodec<T>::Read(j, value, ctx)) return false;
-    if (value < T{}) return ctx.Fail("cannot be negative (got " + json_read::Text(j) + ")");
+    if (value < T{}) return ctx.Fail("cannot be negative (got " + jsonview::Text(j) + ")");
     out = value;
     return true;
   }
@@ -203,7 +203,7 @@ RecordField<R, V> Member(const char* name, V R::*member) {
 template <class R, class... V>
 bool ReadRecord(const nlohmann::json& j, R& out, ReadContext& ctx, const char* what,
                 const RecordField<R, V>&... fields) {
-  return json_read::ForEachMember(j, ctx, [&](const std::string& key, const nlohmann::json& value) {
+  return jsonview::ForEachMember(j, ctx, [&](const std::string& key, const nlohmann::json& value) {
     ReadContext::Scope at(ctx, key);
     bool known = false;
     bool ok = true;
