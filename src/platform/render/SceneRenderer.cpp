@@ -33,7 +33,7 @@ constexpr float kCoarsePixels = 1.f;
 // Mesh assets uploaded before those no longer in use are let go (a stage has a few dozen).
 constexpr size_t kKeptShapes = 48;
 
-// The sky's gradient starts this far up the screen (kGradientFrom in sky.vert).
+// The sky's gradient starts this far up the screen (its shader takes it as uGradientFrom).
 constexpr float kSkyFrom = 0.25f;
 const glm::vec3 kSkyTop(0.42f, 0.68f, 0.95f);
 const glm::vec3 kSkyHorizon(0.80f, 0.89f, 0.97f);
@@ -86,6 +86,7 @@ bool SceneRenderer::BuildPrograms(std::string& error) {
   sky_.Use();
   glUniform3fv(sky_.Uniform("uTop"), 1, &kSkyTop.x);
   glUniform3fv(sky_.Uniform("uHorizon"), 1, &kSkyHorizon.x);
+  glUniform1f(sky_.Uniform("uGradientFrom"), kSkyFrom);
   litViewProjection_ = lit_.Uniform("uViewProjection");
   litLight_ = lit_.Uniform("uLight");
   litCamera_ = lit_.Uniform("uCamera");
