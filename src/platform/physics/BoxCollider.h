@@ -13,10 +13,7 @@ class BoxCollider : public Collider {
   static constexpr const char* kTypeName = "BoxCollider";
 
   const glm::vec3& size() const { return size_; }
-  void set_size(const glm::vec3& v) {
-    size_ = v;
-    NoteChange();
-  }
+  void set_size(const glm::vec3& v) { Noted(size_, v); }
 
   static void Reflect(FieldList<BoxCollider>& f);
 

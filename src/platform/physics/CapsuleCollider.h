@@ -12,20 +12,11 @@ class CapsuleCollider : public Collider {
   static constexpr const char* kTypeName = "CapsuleCollider";
 
   float radius() const { return radius_; }
-  void set_radius(float v) {
-    radius_ = v;
-    NoteChange();
-  }
+  void set_radius(float v) { Noted(radius_, v); }
   float height() const { return height_; }
-  void set_height(float v) {
-    height_ = v;
-    NoteChange();
-  }
+  void set_height(float v) { Noted(height_, v); }
   int direction() const { return direction_; }
-  void set_direction(int v) {
-    direction_ = v;
-    NoteChange();
-  }
+  void set_direction(int v) { Noted(direction_, v); }
 
   static void Reflect(FieldList<CapsuleCollider>& f);
 

@@ -19,16 +19,10 @@ class Rigidbody;
 class Collider : public Component {
  public:
   const glm::vec3& center() const { return center_; }
-  void set_center(const glm::vec3& v) {
-    center_ = v;
-    NoteChange();
-  }
+  void set_center(const glm::vec3& v) { Noted(center_, v); }
   // Reports overlaps (OnTriggerEnter) instead of touching and pushing.
   bool isTrigger() const { return isTrigger_; }
-  void set_isTrigger(bool v) {
-    isTrigger_ = v;
-    NoteChange();
-  }
+  void set_isTrigger(bool v) { Noted(isTrigger_, v); }
   // Counts the writes of the center, the trigger switch and the shape's dimensions: while it
   // stands still, so do they.
   uint32_t changes() const { return changes_; }
@@ -57,6 +51,12 @@ class Collider : public Component {
 
  protected:
   void NoteChange() { ++changes_; }
+  // A setter's write: the field takes the value and the write is counted.
+  template <class V>
+  void Noted(V& field, const V& value) {
+    field = value;
+    NoteChange();
+  }
 
   template <class T>
   static void ReflectCollider(FieldList<T>& f) {

@@ -11,10 +11,7 @@ class SphereCollider : public Collider {
   static constexpr const char* kTypeName = "SphereCollider";
 
   float radius() const { return radius_; }
-  void set_radius(float v) {
-    radius_ = v;
-    NoteChange();
-  }
+  void set_radius(float v) { Noted(radius_, v); }
 
   static void Reflect(FieldList<SphereCollider>& f);
 
