@@ -41,13 +41,18 @@ void Renderer::Render() {
   if (warmupWanted_) FinishShaders();
   canvas_.Collect(size);
   // Under a curtain over the whole screen (the loading screen) the scene is not drawn at all,
-  // nor are its shaders built: the frames of a loading screen stay short.
-  if (canvas_.coversScreen()) {
+  // nor are its shaders built: the frames of a loading screen stay short. The frame that builds
+  // them for a warmup draws it under the curtain all the same, once: a software GL builds each
+  // state's code at its first draw, and meshes are uploaded at theirs, so that long frame falls
+  // in the loading screen's hold instead of the first frames of its fade.
+  const bool rehearsal = warmupWanted_ && !rehearsed_;
+  if (canvas_.coversScreen() && !rehearsal) {
     scene_.Skip();
   } else {
     // Once the first frame is shown, the shaders it did not need.
     if (frames_ > 0) FinishShaders();
     scene_.Draw();
+    rehearsed_ = warmupWanted_;
   }
   canvas_.Draw();
   if (direct_) {

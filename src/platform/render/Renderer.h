@@ -63,7 +63,8 @@ class Renderer final : public EngineSystem {
   // until it is shown unless frames are kept.
   void ReadFrame(std::vector<uint8_t>& rgba, glm::ivec2& size) const;
   const Stats& stats() const { return stats_; }
-  // Builds the shaders not built yet with the coming frame.
+  // Builds the shaders not built yet with the coming frame, which draws the scene even under a
+  // curtain (once, hidden by it), so that the scene's first draws are over too.
   void WarmupShaders() { warmupWanted_ = true; }
   bool sceneShadersBuilt() const { return scene_.prepared(); }
 
@@ -81,6 +82,7 @@ class Renderer final : public EngineSystem {
   bool targetWarned_ = false;
   bool shadersFinished_ = false;
   bool warmupWanted_ = false;
+  bool rehearsed_ = false;
   RenderTarget target_;
   glm::ivec2 backBuffer_{0, 0};
   bool direct_ = false;

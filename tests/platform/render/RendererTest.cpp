@@ -212,6 +212,34 @@ TEST_F(RendererTest, TheScenesShadersWaitForTheSecondFrameThatShowsTheSceneOrFor
   }
 }
 
+// A software GL builds each state's code at the first draw that uses it: the warmup's frame
+// draws the scene under the curtain, which still hides it, and the frames after it do not.
+TEST_F(RendererTest, AWarmupDrawsTheSceneOnceUnderTheCurtainThatHidesIt) {
+  TestContext& ctx = Context({90, 160});
+  GameObject& cam = ctx.Create("Main Camera");
+  cam.set_tag("MainCamera");
+  cam.AddComponent<Camera>();
+  cam.transform().set_localPosition({0, 0, -5});
+  ctx.Create("box").AddComponent<MeshRenderer>()->color = {1, 0, 0, 1};
+  Canvas& canvas = PixelCanvas(ctx);
+  const glm::vec4 curtain(0.07f, 0.08f, 0.15f, 1.f);
+  AddImage(ctx, canvas.gameObject(), {45, 80}, {90, 160}, curtain);
+  Draw();
+  EXPECT_EQ(renderer_->stats().scene.drawCalls, 0);
+  renderer_->WarmupShaders();
+  const Frame frame = Draw();
+  EXPECT_GT(renderer_->stats().scene.drawCalls, 0);
+  for (int y = 0; y < frame.size.y; ++y) {
+    for (int x = 0; x < frame.size.x; ++x) {
+      ASSERT_TRUE(Near(frame.At(x, y), curtain)) << x << "," << y;
+    }
+  }
+  for (int i = 0; i < 2; ++i) {
+    Draw();
+    EXPECT_EQ(renderer_->stats().scene.drawCalls, 0) << "frame " << i << " after the warmup";
+  }
+}
+
 TEST_F(RendererTest, ChildrenDrawOverParentsLaterSiblingsAndHigherCanvasesOverEarlier) {
   TestContext& ctx = Context({100, 100});
   Canvas& top = PixelCanvas(ctx, 5, "Top");
