@@ -36,6 +36,15 @@ namespace {
 constexpr const char* kScenePath = "Scenes/Game";
 constexpr uintmax_t kMaxInputFileBytes = 64u << 20;
 
+// Said beside a scene that cannot be loaded when it is the whole assets folder that is wrong.
+std::string AssetsFolderTrouble(const std::filesystem::path& folder) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(folder, ec)) return "";
+  const bool exists = std::filesystem::exists(folder, ec);
+  return " (the assets folder " + engine::Quote(folder) +
+         (exists ? " is not a folder)" : " does not exist)");
+}
+
 }  // namespace
 
 GameApp::GameApp(Options options) : options_(std::move(options)) {}
@@ -112,7 +121,7 @@ bool GameApp::Init(std::string& error) {
   std::string why;
   auto scene = engine_->Get<engine::AssetStore>().LoadTemplate(kScenePath, &why);
   if (!scene) {
-    error = "cannot load the game scene: " + why;
+    error = "cannot load the game scene: " + why + AssetsFolderTrouble(config.assetsDir);
     return false;
   }
   if (!engine::Instantiate(*scene)) {

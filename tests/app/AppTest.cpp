@@ -111,6 +111,12 @@ TEST_F(AppTest, MissingContentOrBadInputScriptFailsWithAClearMessage) {
                  (dir_ / "nowhere").string()}),
             1);
   EXPECT_NE(said_.find("cannot load the game scene"), std::string::npos);
+  EXPECT_NE(said_.find("nowhere' does not exist"), std::string::npos) << said_;
+  std::ofstream(dir_ / "assets.txt") << "not a folder\n";
+  EXPECT_EQ(Run({"--headless", "--run-seconds", "0.1", "--data-dir", dir_.string(), "--assets",
+                 (dir_ / "assets.txt").string()}),
+            1);
+  EXPECT_NE(said_.find("assets.txt' is not a folder"), std::string::npos) << said_;
   std::ofstream(dir_ / "in.txt") << "0.5 tap 10 10\n1.0 wiggle 3 4\n";
   EXPECT_EQ(Run({"--headless", "--run-seconds", "0.1", "--data-dir", dir_.string(), "--input",
                  (dir_ / "in.txt").string()}),
