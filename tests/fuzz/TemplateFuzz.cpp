@@ -10,6 +10,7 @@
 #include "platform/assets/Objects.h"
 #include "platform/assets/Template.h"
 #include "platform/objects/Engine.h"
+#include "platform/objects/EngineConfig.h"
 
 namespace {
 

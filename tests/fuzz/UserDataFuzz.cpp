@@ -6,6 +6,7 @@
 #include "core/UserData.h"
 #include "platform/all/EngineModules.h"
 #include "platform/objects/Engine.h"
+#include "platform/objects/EngineConfig.h"
 #include "platform/persistence/Prefs.h"
 
 // Any text as the saved record: it reads as a record or is refused with a reason, and a record
