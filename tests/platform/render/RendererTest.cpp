@@ -89,6 +89,23 @@ class RendererTest : public ::testing::Test {
     image->set_sprite(sprite);
     return *image;
   }
+  // A red box in front of the camera, on a 90x160 screen that a curtain image covers whole.
+  Image& CurtainedBox(const glm::vec4& curtain) {
+    TestContext& ctx = Context({90, 160});
+    GameObject& cam = ctx.Create("Main Camera");
+    cam.set_tag("MainCamera");
+    cam.AddComponent<Camera>();
+    cam.transform().set_localPosition({0, 0, -5});
+    ctx.Create("box").AddComponent<MeshRenderer>()->color = {1, 0, 0, 1};
+    return AddImage(ctx, PixelCanvas(ctx).gameObject(), {45, 80}, {90, 160}, curtain);
+  }
+  void ExpectEveryPixel(const Frame& frame, const glm::vec4& color) {
+    for (int y = 0; y < frame.size.y; ++y) {
+      for (int x = 0; x < frame.size.x; ++x) {
+        ASSERT_TRUE(Near(frame.At(x, y), color)) << x << "," << y;
+      }
+    }
+  }
   Frame Draw() {
     ctx_->Frames(1);
     renderer_->Render();
@@ -136,22 +153,12 @@ TEST_F(RendererTest, SpriteShapesAreDrawnWithTheirCoverage) {
 }
 
 TEST_F(RendererTest, ACurtainAtFullAlphaCoversEverything) {
-  TestContext& ctx = Context({90, 160});
-  GameObject& cam = ctx.Create("Main Camera");
-  cam.set_tag("MainCamera");
-  cam.AddComponent<Camera>();
-  cam.transform().set_localPosition({0, 0, -5});
-  auto* box = ctx.Create("box").AddComponent<MeshRenderer>();
-  box->color = {1, 0, 0, 1};
-  Canvas& canvas = PixelCanvas(ctx);
   const glm::vec4 curtain(0.07f, 0.08f, 0.15f, 1.f);
-  Image& veil = AddImage(ctx, canvas.gameObject(), {45, 80}, {90, 160}, curtain);
+  Image& veil = CurtainedBox(curtain);
+  TestContext& ctx = *ctx_;
+  GameObject& canvas = *veil.gameObject().parent();
   Frame frame = Draw();
-  for (int y = 0; y < frame.size.y; ++y) {
-    for (int x = 0; x < frame.size.x; ++x) {
-      ASSERT_TRUE(Near(frame.At(x, y), curtain)) << x << "," << y;
-    }
-  }
+  ExpectEveryPixel(frame, curtain);
   // Nothing under it is drawn at all, and it is not drawn either: the frame is cleared to it.
   EXPECT_EQ(renderer_->stats().scene.drawCalls, 0);
   EXPECT_EQ(renderer_->stats().canvas.drawCalls, 0);
@@ -162,7 +169,7 @@ TEST_F(RendererTest, ACurtainAtFullAlphaCoversEverything) {
   EXPECT_GT(renderer_->stats().scene.drawCalls, 0);
   veil.color.w = 1.f;
   // What lies on it shows; what it hides costs nothing (a star below needs a program of its own).
-  Image& below = AddImage(ctx, canvas.gameObject(), {20, 20}, {30, 30}, {0, 1, 0, 1}, "star");
+  Image& below = AddImage(ctx, canvas, {20, 20}, {30, 30}, {0, 1, 0, 1}, "star");
   below.gameObject().transform().SetSiblingIndex(0);
   AddImage(ctx, veil.gameObject(), {45, 80}, {20, 20}, {1, 1, 0, 1});
   frame = Draw();
@@ -215,25 +222,13 @@ TEST_F(RendererTest, TheScenesShadersWaitForTheSecondFrameThatShowsTheSceneOrFor
 // A software GL builds each state's code at the first draw that uses it: the warmup's frame
 // draws the scene under the curtain, which still hides it, and the frames after it do not.
 TEST_F(RendererTest, AWarmupDrawsTheSceneOnceUnderTheCurtainThatHidesIt) {
-  TestContext& ctx = Context({90, 160});
-  GameObject& cam = ctx.Create("Main Camera");
-  cam.set_tag("MainCamera");
-  cam.AddComponent<Camera>();
-  cam.transform().set_localPosition({0, 0, -5});
-  ctx.Create("box").AddComponent<MeshRenderer>()->color = {1, 0, 0, 1};
-  Canvas& canvas = PixelCanvas(ctx);
   const glm::vec4 curtain(0.07f, 0.08f, 0.15f, 1.f);
-  AddImage(ctx, canvas.gameObject(), {45, 80}, {90, 160}, curtain);
+  CurtainedBox(curtain);
   Draw();
   EXPECT_EQ(renderer_->stats().scene.drawCalls, 0);
   renderer_->WarmupShaders();
-  const Frame frame = Draw();
+  ExpectEveryPixel(Draw(), curtain);
   EXPECT_GT(renderer_->stats().scene.drawCalls, 0);
-  for (int y = 0; y < frame.size.y; ++y) {
-    for (int x = 0; x < frame.size.x; ++x) {
-      ASSERT_TRUE(Near(frame.At(x, y), curtain)) << x << "," << y;
-    }
-  }
   for (int i = 0; i < 2; ++i) {
     Draw();
     EXPECT_EQ(renderer_->stats().scene.drawCalls, 0) << "frame " << i << " after the warmup";
