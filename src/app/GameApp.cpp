@@ -85,6 +85,17 @@ uint64_t GameApp::FreshSeed() {
 }
 
 bool GameApp::Init(std::string& error) {
+  StartEngine();
+  RegisterGameTypes(engine_->types());
+  if (!LoadInput(error) || !BuildScene(error)) return false;
+  if (options_.autoplay) {
+    autoplayer_ = std::make_unique<Autoplayer>(*engine_, options_.seedSet ? options_.seed : 1);
+    autoplayer_->set_recording(!options_.recordFile.empty());
+  }
+  return true;
+}
+
+void GameApp::StartEngine() {
   engine::EngineConfig config;
   config.assetsDir = options_.assetsDir.empty() ? DefaultAssetsDir() : options_.assetsDir;
   config.dataDir = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
@@ -113,24 +124,20 @@ bool GameApp::Init(std::string& error) {
     window_->Attach(*engine_);
     window_->set_inputListener(
         [this](const engine::PointerEvent* pointer) { RecordWindowInput(pointer); });
+    if (!options_.screenshotFile.empty()) window_->KeepFrames();
   }
-  if (!options_.screenshotFile.empty() && window_) window_->KeepFrames();
-  RegisterGameTypes(engine_->types());
-  if (!LoadInput(error)) return false;
+}
 
+bool GameApp::BuildScene(std::string& error) {
   std::string why;
   auto scene = engine_->Get<engine::AssetStore>().LoadTemplate(kScenePath, &why);
   if (!scene) {
-    error = "cannot load the game scene: " + why + AssetsFolderTrouble(config.assetsDir);
+    error = "cannot load the game scene: " + why + AssetsFolderTrouble(engine_->config().assetsDir);
     return false;
   }
   if (!engine::Instantiate(*scene)) {
     error = "cannot build the game scene (see the log)";
     return false;
-  }
-  if (options_.autoplay) {
-    autoplayer_ = std::make_unique<Autoplayer>(*engine_, options_.seedSet ? options_.seed : 1);
-    autoplayer_->set_recording(!options_.recordFile.empty());
   }
   return true;
 }

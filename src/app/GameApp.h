@@ -47,7 +47,11 @@ class GameApp {
   // A new seed for every launch that was given none, so the random stages past the last
   // level differ from one launch to the next.
   static uint64_t FreshSeed();
+  // The window (unless headless, or none can be opened) and the engine sized to it.
+  void StartEngine();
   bool LoadInput(std::string& error);
+  // The game's scene, instantiated from its template.
+  bool BuildScene(std::string& error);
   // Why the game gave up during its launch, or empty.
   std::string StartupError() const;
   // Injects the script's events that are due by the coming frame.
