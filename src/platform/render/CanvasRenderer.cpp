@@ -209,8 +209,9 @@ void CanvasRenderer::AddImage(const Image& image, const glm::mat4& toScreen, con
       return;
     }
   }
-  AddQuad(toScreen, rect, color, static_cast<float>(image.shape()), whiteTexture_, false);
-  if (image.shape() == SpriteShape::Square && color.w >= 1.f && Covers()) {
+  const bool added =
+      AddQuad(toScreen, rect, color, static_cast<float>(image.shape()), whiteTexture_, false);
+  if (added && image.shape() == SpriteShape::Square && color.w >= 1.f && Covers()) {
     // It hides all that came before it; a clear costs a software GL far less than filling
     // the screen through the shape shader with blending.
     covers_ = true;
@@ -254,8 +255,16 @@ void CanvasRenderer::AddText(const Text& text, const glm::mat4& toScreen, const 
           outlined ? kOutlinedTextMode : kTextMode, entry->texture, true);
 }
 
-void CanvasRenderer::AddQuad(const glm::mat4& toScreen, const Rect& rect, const glm::vec4& color,
+bool CanvasRenderer::AddQuad(const glm::mat4& toScreen, const Rect& rect, const glm::vec4& color,
                              float mode, unsigned int texture, bool flipV) {
+  const glm::vec2 a = ToScreen(toScreen, rect.x, rect.y);
+  const glm::vec2 b = ToScreen(toScreen, rect.x + rect.width, rect.y);
+  const glm::vec2 c = ToScreen(toScreen, rect.x + rect.width, rect.y + rect.height);
+  const glm::vec2 d = ToScreen(toScreen, rect.x, rect.y + rect.height);
+  // Shrunk to nothing (a pop-up scaled to zero before it grows): no pixel to draw.
+  const glm::vec2 across = b - a;
+  const glm::vec2 up = d - a;
+  if (across.x * up.y - across.y * up.x == 0.f) return false;
   const bool polygon = mode == static_cast<float>(SpriteShape::Star) ||
                        mode == static_cast<float>(SpriteShape::Arrow);
   const int program = mode == kOutlinedTextMode ? kOutlinedProgram
@@ -270,12 +279,12 @@ void CanvasRenderer::AddQuad(const glm::mat4& toScreen, const Rect& rect, const 
   // Texture rows run from the top down; shapes are defined from the bottom up.
   const float v0 = flipV ? 1.f : 0.f;
   const float v1 = flipV ? 0.f : 1.f;
-  vertices_.push_back({ToScreen(toScreen, rect.x, rect.y), {0.f, v0}, color, mode});
-  vertices_.push_back({ToScreen(toScreen, rect.x + rect.width, rect.y), {1.f, v0}, color, mode});
-  vertices_.push_back(
-      {ToScreen(toScreen, rect.x + rect.width, rect.y + rect.height), {1.f, v1}, color, mode});
-  vertices_.push_back({ToScreen(toScreen, rect.x, rect.y + rect.height), {0.f, v1}, color, mode});
+  vertices_.push_back({a, {0.f, v0}, color, mode});
+  vertices_.push_back({b, {1.f, v0}, color, mode});
+  vertices_.push_back({c, {1.f, v1}, color, mode});
+  vertices_.push_back({d, {0.f, v1}, color, mode});
   ++stats_.quads;
+  return true;
 }
 
 unsigned int CanvasRenderer::ImageTexture(const std::string& path) {

@@ -65,9 +65,11 @@ class CanvasRenderer {
   void Visit(GameObject& object, const Rect& parentRect, float canvasScale);
   void AddImage(const Image& image, const glm::mat4& toScreen, const Rect& rect);
   void AddText(const Text& text, const glm::mat4& toScreen, const Rect& rect, float canvasScale);
-  // The four corners (local units) into screen pixels, uv (0, 0) at the first.
-  void AddQuad(const glm::mat4& toScreen, const Rect& rect, const glm::vec4& color, float mode,
+  // The four corners (local units) into screen pixels, uv (0, 0) at the first; false, and
+  // nothing added, when they cover no area.
+  bool AddQuad(const glm::mat4& toScreen, const Rect& rect, const glm::vec4& color, float mode,
                unsigned int texture, bool flipV);
+  // Whether the quad added last lies over the whole screen.
   bool Covers() const;
   unsigned int ImageTexture(const std::string& path);
 

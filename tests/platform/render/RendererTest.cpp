@@ -235,6 +235,20 @@ TEST_F(RendererTest, AWarmupDrawsTheSceneOnceUnderTheCurtainThatHidesIt) {
   }
 }
 
+// A pop-up waiting at zero scale costs no draw; grown, it draws again.
+TEST_F(RendererTest, AnImageScaledToNothingIsNotDrawn) {
+  TestContext& ctx = Context({90, 160});
+  Image& image = AddImage(ctx, PixelCanvas(ctx).gameObject(), {45, 80}, {40, 40}, {1, 1, 0, 1});
+  for (const float scale : {0.f, 1.f}) {
+    image.gameObject().transform().set_localScale(glm::vec3(scale));
+    const Frame frame = Draw();
+    const int drawn = scale > 0.f ? 1 : 0;
+    EXPECT_EQ(renderer_->stats().canvas.quads, drawn) << "scale " << scale;
+    EXPECT_EQ(renderer_->stats().canvas.drawCalls, drawn) << "scale " << scale;
+    EXPECT_EQ(Near(frame.At(45, 80), {1, 1, 0, 1}), scale > 0.f) << "scale " << scale;
+  }
+}
+
 TEST_F(RendererTest, ChildrenDrawOverParentsLaterSiblingsAndHigherCanvasesOverEarlier) {
   TestContext& ctx = Context({100, 100});
   Canvas& top = PixelCanvas(ctx, 5, "Top");
