@@ -52,6 +52,19 @@ Rect Bordered(const Rect& block, const TextCache::Entry& entry) {
           block.height + 2.f * border.y};
 }
 
+// Of the quad a text's whole texture covers, the part its inked texels do: the rest samples
+// nothing but empty texels, and a software GL pays for every pixel of a quad all the same.
+// `uv` gets their texture coordinates: the low corner's, then the high one's.
+Rect InkedPart(const Rect& quad, const TextCache::Entry& entry, glm::vec4& uv) {
+  const glm::vec2 texels(entry.size + 2 * entry.border);
+  const glm::vec2 low = glm::vec2(entry.ink.x, entry.ink.y) / texels;
+  const glm::vec2 high = glm::vec2(entry.ink.x + entry.ink.z, entry.ink.y + entry.ink.w) / texels;
+  uv = {low, high};
+  // The quad's y runs up, the texture's rows down.
+  return {quad.x + quad.width * low.x, quad.y + quad.height * (1.f - high.y),
+          quad.width * (high.x - low.x), quad.height * (high.y - low.y)};
+}
+
 }  // namespace
 
 CanvasRenderer::CanvasRenderer() = default;
@@ -251,12 +264,15 @@ void CanvasRenderer::AddText(const Text& text, const glm::mat4& toScreen, const 
       text_->Get(text.text, fit.pixels, fit.wrap, text.alignment, outlined);
   if (!entry) return;
   ++stats_.texts;
-  AddQuad(toScreen, entry->border > 0 ? Bordered(fit.block, *entry) : fit.block, color,
-          outlined ? kOutlinedTextMode : kTextMode, entry->texture, true);
+  const Rect quad = entry->border > 0 ? Bordered(fit.block, *entry) : fit.block;
+  glm::vec4 uv;
+  const Rect inked = InkedPart(quad, *entry, uv);
+  AddQuad(toScreen, inked, color, outlined ? kOutlinedTextMode : kTextMode, entry->texture, true,
+          uv);
 }
 
 bool CanvasRenderer::AddQuad(const glm::mat4& toScreen, const Rect& rect, const glm::vec4& color,
-                             float mode, unsigned int texture, bool flipV) {
+                             float mode, unsigned int texture, bool flipV, const glm::vec4& uv) {
   const glm::vec2 a = ToScreen(toScreen, rect.x, rect.y);
   const glm::vec2 b = ToScreen(toScreen, rect.x + rect.width, rect.y);
   const glm::vec2 c = ToScreen(toScreen, rect.x + rect.width, rect.y + rect.height);
@@ -277,12 +293,12 @@ bool CanvasRenderer::AddQuad(const glm::mat4& toScreen, const Rect& rect, const 
   }
   batches_.back().count += 4;
   // Texture rows run from the top down; shapes are defined from the bottom up.
-  const float v0 = flipV ? 1.f : 0.f;
-  const float v1 = flipV ? 0.f : 1.f;
-  vertices_.push_back({a, {0.f, v0}, color, mode});
-  vertices_.push_back({b, {1.f, v0}, color, mode});
-  vertices_.push_back({c, {1.f, v1}, color, mode});
-  vertices_.push_back({d, {0.f, v1}, color, mode});
+  const float v0 = flipV ? uv.w : uv.y;
+  const float v1 = flipV ? uv.y : uv.w;
+  vertices_.push_back({a, {uv.x, v0}, color, mode});
+  vertices_.push_back({b, {uv.z, v0}, color, mode});
+  vertices_.push_back({c, {uv.z, v1}, color, mode});
+  vertices_.push_back({d, {uv.x, v1}, color, mode});
   ++stats_.quads;
   return true;
 }

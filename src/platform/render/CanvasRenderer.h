@@ -65,10 +65,10 @@ class CanvasRenderer {
   void Visit(GameObject& object, const Rect& parentRect, float canvasScale);
   void AddImage(const Image& image, const glm::mat4& toScreen, const Rect& rect);
   void AddText(const Text& text, const glm::mat4& toScreen, const Rect& rect, float canvasScale);
-  // The four corners (local units) into screen pixels, uv (0, 0) at the first; false, and
-  // nothing added, when they cover no area.
+  // The four corners (local units) into screen pixels, the texture box `uv` (low u and v, then
+  // high) spread over them; false, and nothing added, when they cover no area.
   bool AddQuad(const glm::mat4& toScreen, const Rect& rect, const glm::vec4& color, float mode,
-               unsigned int texture, bool flipV);
+               unsigned int texture, bool flipV, const glm::vec4& uv = {0.f, 0.f, 1.f, 1.f});
   // Whether the quad added last lies over the whole screen.
   bool Covers() const;
   unsigned int ImageTexture(const std::string& path);

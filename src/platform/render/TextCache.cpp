@@ -16,6 +16,25 @@ namespace engine {
 
 namespace {
 
+// See Entry::ink: `channel` of texels `texelBytes` apart, rows `rowBytes` apart.
+glm::ivec4 InkBox(const uint8_t* texels, glm::ivec2 size, size_t rowBytes, size_t texelBytes,
+                  size_t channel) {
+  glm::ivec2 low = size;
+  glm::ivec2 high(-1);
+  for (int y = 0; y < size.y; ++y) {
+    const uint8_t* row = texels + static_cast<size_t>(y) * rowBytes + channel;
+    for (int x = 0; x < size.x; ++x) {
+      if (row[static_cast<size_t>(x) * texelBytes] == 0) continue;
+      low = glm::min(low, glm::ivec2(x, y));
+      high = glm::max(high, glm::ivec2(x, y));
+    }
+  }
+  if (high.x < 0) return {0, 0, 0, 0};
+  low = glm::max(low - 1, glm::ivec2(0));
+  high = glm::min(high + 2, size);
+  return {low.x, low.y, high.x - low.x, high.y - low.y};
+}
+
 void UploadPlain(const SDL_Surface& block) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, block.pitch / 4);
@@ -24,8 +43,9 @@ void UploadPlain(const SDL_Surface& block) {
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
-// The glyphs' coverage and that of glyphs and ring, `border` pixels larger on every side.
-void UploadOutlined(const SDL_Surface& block, int border, float ring) {
+// The glyphs' coverage and that of glyphs and ring, `border` pixels larger on every side; the
+// texels it inks.
+glm::ivec4 UploadOutlined(const SDL_Surface& block, int border, float ring) {
   std::vector<uint8_t> coverage(static_cast<size_t>(block.w) * block.h);
   for (int y = 0; y < block.h; ++y) {
     const auto* row =
@@ -35,9 +55,11 @@ void UploadOutlined(const SDL_Surface& block, int border, float ring) {
   }
   const std::vector<uint8_t> both = TextOutline::Build(coverage, {block.w, block.h}, ring);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, block.w + 2 * border, block.h + 2 * border, 0, GL_RG,
-               GL_UNSIGNED_BYTE, both.data());
+  const glm::ivec2 size(block.w + 2 * border, block.h + 2 * border);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, size.x, size.y, 0, GL_RG, GL_UNSIGNED_BYTE, both.data());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  // The ring's channel holds the glyphs' coverage too.
+  return InkBox(both.data(), size, static_cast<size_t>(size.x) * 2, 2, 1);
 }
 
 }  // namespace
@@ -177,9 +199,11 @@ bool TextCache::Draw(const KeyView& key, Entry& out) {
   glGenTextures(1, &out.texture);
   glBindTexture(GL_TEXTURE_2D, out.texture);
   if (key.outlined) {
-    UploadOutlined(*block, border, ring);
+    out.ink = UploadOutlined(*block, border, ring);
   } else {
     UploadPlain(*block);
+    out.ink = InkBox(static_cast<const uint8_t*>(block->pixels), out.size,
+                     static_cast<size_t>(block->pitch), 4, 3);
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

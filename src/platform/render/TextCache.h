@@ -28,6 +28,10 @@ class TextCache {
     unsigned int texture = 0;
     glm::ivec2 size{0, 0};  // pixels of the text's block, the border left out
     int border = 0;
+    // The texels with any coverage, grown by the one the filter reaches beyond them on every
+    // side: x and y (rows from the top), width and height, in texture pixels. No size when
+    // nothing is inked.
+    glm::ivec4 ink{0, 0, 0, 0};
     uint64_t lastUsed = 0;
   };
   // Texts unused for this many frames give their textures back.

@@ -14,8 +14,10 @@
 #include "platform/particles/ParticleSystem.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Gl.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/TextCache.h"
 #include "platform/render/Window.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -331,6 +333,48 @@ TEST_F(RendererTest, TextIsTintedAlignedInItsRectAndWrapsToItsWidth) {
   EXPECT_GT(corner.maxX, 240);
   EXPECT_GE(corner.minY, 40);
   EXPECT_LT(corner.minY, 60);
+}
+
+// A text is drawn over its ink box only: no texel with coverage may lie outside it, nor within
+// the one texel of it that the filter reaches from a pixel left out; a dash's is a thin strip.
+TEST_F(RendererTest, ATextsInkBoxHoldsEveryCoveredTexelWithRoomForTheFilter) {
+  Context({90, 160});
+  std::string error;
+  auto cache = TextCache::Open(Renderer::DefaultFonts("/nonexistent"), error);
+  ASSERT_TRUE(cache) << error;
+  for (const bool outlined : {false, true}) {
+    for (const char* text : {"LEVEL 15", "-", "Wy,"}) {
+      SCOPED_TRACE(std::string(text) + (outlined ? " outlined" : ""));
+      const TextCache::Entry* entry =
+          cache->Get(text, 40, 0, TextAlignment::MiddleCenter, outlined);
+      ASSERT_NE(entry, nullptr);
+      const glm::ivec2 size = entry->size + 2 * entry->border;
+      const int channels = outlined ? 2 : 4;
+      std::vector<uint8_t> texels(static_cast<size_t>(size.x) * size.y * channels);
+      glBindTexture(GL_TEXTURE_2D, entry->texture);
+      glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      glGetTexImage(GL_TEXTURE_2D, 0, outlined ? GL_RG : GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+      const glm::ivec4 ink = entry->ink;
+      int covered = 0;
+      for (int y = 0; y < size.y; ++y) {
+        for (int x = 0; x < size.x; ++x) {
+          const uint8_t* texel = &texels[(static_cast<size_t>(y) * size.x + x) * channels];
+          if (!(outlined ? texel[0] || texel[1] : texel[3])) continue;
+          ++covered;
+          // Strictly inside, one texel in from each side the box does not share with the texture.
+          EXPECT_TRUE(x >= ink.x + (ink.x > 0 ? 1 : 0) &&
+                      x < ink.x + ink.z - (ink.x + ink.z < size.x ? 1 : 0) &&
+                      y >= ink.y + (ink.y > 0 ? 1 : 0) &&
+                      y < ink.y + ink.w - (ink.y + ink.w < size.y ? 1 : 0))
+              << "covered texel " << x << "," << y << " outside the ink box";
+        }
+      }
+      EXPECT_GT(covered, 0);
+      if (std::string(text) == "-") {
+        EXPECT_LT(ink.w * 3, size.y) << "a dash's box is a strip";
+      }
+    }
+  }
 }
 
 // Where a text's own colour shows, and where the dark of an outline shows.
