@@ -1,6 +1,6 @@
 // The fuzz targets' main in ordinary test builds, where libFuzzer is not linked: each argument
-// is a seed file (or a folder of them) given once to the target, so that every test build
-// compiles the targets and replays their corpora.
+// is a seed file (RunCorpus.cmake lists a corpus's files) given once to the target, so that
+// every test build compiles the targets and replays their corpora.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -28,16 +28,6 @@ bool RunSeed(const std::filesystem::path& file) {
 
 int main(int argc, char** argv) {
   bool ok = true;
-  for (int i = 1; i < argc; ++i) {
-    const std::filesystem::path path(argv[i]);
-    std::error_code ec;
-    if (!std::filesystem::is_directory(path, ec)) {
-      ok = RunSeed(path) && ok;
-      continue;
-    }
-    for (const auto& entry : std::filesystem::directory_iterator(path, ec)) {
-      if (entry.is_regular_file(ec)) ok = RunSeed(entry.path()) && ok;
-    }
-  }
+  for (int i = 1; i < argc; ++i) ok = RunSeed(argv[i]) && ok;
   return ok ? 0 : 1;
 }
