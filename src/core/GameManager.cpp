@@ -51,10 +51,14 @@ void GameManager::FinishGame(bool win) {
 }
 
 engine::Routine GameManager::_FinishGame(bool win) {
-  if (win) IsVictory = true;
+  if (win) {
+    IsVictory = true;
+    // Saved at once: a game closed (or a phone's app dropped) during the second before the win
+    // screen must not send the player back to the level just won.
+    AddLatestLevel();
+  }
   co_await engine::WaitForSeconds{1.0};
   if (GameScreens* result = screens()) result->ShowResult(win);
-  if (win) AddLatestLevel();
 }
 
 GameplayHud* GameManager::hud() const {

@@ -176,6 +176,20 @@ TEST_F(AutoplayTest, TheRecordSurvivesARestart) {
   EXPECT_EQ(second.game()->stageNumber(), level);
 }
 
+TEST_F(AutoplayTest, AWinIsKeptWhenTheGameIsClosedBeforeTheWinScreenShows) {
+  {
+    Game first(dir_ / "data");
+    ASSERT_TRUE(first.ok());
+    ASSERT_TRUE(first.RunUntil([&] { return first.game()->IsVictory; }, 60));
+    ASSERT_NE(first.ui()->currState, UISTATE::WIN);
+  }
+  Game second(dir_ / "data", false);
+  ASSERT_TRUE(second.ok());
+  ASSERT_TRUE(second.RunUntil([&] { return second.game()->stageNumber() > 0; }, 10));
+  EXPECT_EQ(second.game()->Level(), 2);
+  EXPECT_EQ(second.game()->stageNumber(), 2);
+}
+
 TEST_F(AutoplayTest, ARecordedRunReplaysToTheSameState) {
   auto dumpOf = [](Game& g) {
     nlohmann::json d = BuildDump(g.engine());

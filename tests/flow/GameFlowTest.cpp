@@ -176,7 +176,7 @@ TEST(GameManager, AboveTheLastLevelEveryLoadDrawsAStageFromOneToFifteen) {
   EXPECT_EQ(StagesPlayedAt16(11), stages);
 }
 
-TEST(GameManager, AWinSetsVictoryAtOnceAndShowsTheWinScreenAfterOneSecondOfGameTime) {
+TEST(GameManager, AWinSetsVictoryAndSavesTheNextLevelAtOnceAndShowsTheWinScreenAfterOneSecond) {
   GameplayWorld w;
   w.LoadLevel(1);
   w.Play();
@@ -184,12 +184,13 @@ TEST(GameManager, AWinSetsVictoryAtOnceAndShowsTheWinScreenAfterOneSecondOfGameT
   w.game->FinishGame(true);
   EXPECT_TRUE(w.game->IsVictory);
   EXPECT_FALSE(w.game->IsGameplay);
+  EXPECT_EQ(w.game->Level(), 2);
+  EXPECT_EQ(SavedLevel(), 2);
   for (engine::Image* marker : w.markers) EXPECT_FALSE(marker->gameObject().activeSelf());
   w.ui->currState = UISTATE::INGAME;
 
   w.Run(1.9);  // 0.95 s of game time
   EXPECT_EQ(w.ui->currState, UISTATE::INGAME);
-  EXPECT_EQ(w.game->Level(), 1);
   w.Run(0.2);
   EXPECT_EQ(w.ui->currState, UISTATE::WIN);
   EXPECT_EQ(w.game->Level(), 2);
