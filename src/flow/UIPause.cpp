@@ -115,6 +115,10 @@ void UIPause::Home() {
   // The level reload waits for physics steps, which do not run while paused.
   engine::Time::set_timeScale(1.f);
   UIManager::Instance()->StartTransition(0.f, false);
+  // The panel is the game's own, not one of the controller's screens: no menu state hides it,
+  // so it goes now (its countdown with it) rather than stay over the menu.
+  StopCountdown();
+  gameObject().SetActive(false);
 }
 
 void UIPause::Punch() {

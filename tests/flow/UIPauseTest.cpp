@@ -3,9 +3,11 @@
 #include <string>
 
 #include "ScreenTestKit.h"
+#include "flow/UIMenu.h"
 #include "flow/UIPause.h"
 #include "flow/UISettings.h"
 #include "platform/animation/Animator.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
@@ -106,6 +108,16 @@ TEST_F(UIPauseTest, HomeRestoresTimeScaleBeforeTheCurtain) {
   ASSERT_TRUE(RunUntil([&] { return !ui().transition->activeSelf(); }, 5));
   EXPECT_EQ(ui().currState, UISTATE::MENU);
   EXPECT_TRUE(ui().mainMenu->activeSelf());
+}
+
+TEST_F(UIPauseTest, HomeLeavesNoPausePanelOverTheMenu) {
+  Tap(*panel_->Find("Panel/HomeButton"));
+  ASSERT_TRUE(RunUntil([&] { return !ui().transition->activeSelf(); }, 5));
+  ASSERT_EQ(ui().currState, UISTATE::MENU);
+  EXPECT_FALSE(panel_->activeSelf()) << "the pause panel still covers the menu";
+  // The menu takes its taps again.
+  Tap(ui().uiMenu->play->gameObject());
+  EXPECT_TRUE(GameManager::Instance()->IsGameplay);
 }
 
 TEST_F(UIPauseTest, SwitchesForwardToTheSettingsAndMoveTheirKnobsWhilePaused) {
