@@ -112,6 +112,9 @@ void UIPause::Resume() {
 
 void UIPause::Home() {
   ButtonFeedback::Give(SFX::DECLINE);
+  // The game is left here: unpaused behind the closing curtain, it must not end on its own and
+  // bring its result screen up over the menu.
+  GameManager::Instance()->IsGameplay = false;
   // The level reload waits for physics steps, which do not run while paused.
   engine::Time::set_timeScale(1.f);
   UIManager::Instance()->StartTransition(0.f, false);

@@ -120,6 +120,21 @@ TEST_F(UIPauseTest, HomeLeavesNoPausePanelOverTheMenu) {
   EXPECT_TRUE(GameManager::Instance()->IsGameplay);
 }
 
+TEST_F(UIPauseTest, AGameEndingBehindTheClosingCurtainAfterHomeShowsNoResultOverTheMenu) {
+  GameManager& game = *GameManager::Instance();
+  game.IsGameplay = true;
+  pause_->Home();
+  ctx_->Run(0.1);
+  // What a wall striking the body, or a wall reaching the check line, does while the curtain
+  // closes over the unpaused stage.
+  game.FinishGame(false);
+  ASSERT_TRUE(RunUntil([&] { return !ui().transition->activeSelf(); }, 5));
+  ctx_->Run(1.5);
+  EXPECT_EQ(ui().currState, UISTATE::MENU);
+  EXPECT_FALSE(ui().lose->activeSelf()) << "the lose screen came up over the menu";
+  EXPECT_TRUE(ui().mainMenu->activeSelf());
+}
+
 TEST_F(UIPauseTest, SwitchesForwardToTheSettingsAndMoveTheirKnobsWhilePaused) {
   UISettings& settings = *ui().uiSettings;
   struct Case {
