@@ -203,6 +203,9 @@ void UIManager::HandleBackKey() {
   // A pending switch (or a coin animation) holds the overlay up: the press is dropped.
   engine::GameObject* overlay = raycast.get();
   if (!overlay || overlay->activeInHierarchy()) return;
+  // The curtain swallows touches while it is shown, and the back key with them: its reload may
+  // still land in play, under a dialog opened meanwhile.
+  if (transition && transition->activeInHierarchy()) return;
   switch (currState) {
     case UISTATE::MENU:
       // Until start-up shows the menu, currState only reads MENU: a dialog opened over the

@@ -45,6 +45,27 @@ TEST_F(MissingContentTest, AStageThatCannotBeLoadedLandsInTheMenuWithTheErrorLog
   EXPECT_NE(Game().levelController(), nullptr);
 }
 
+TEST_F(MissingContentTest, TheBackKeyWhilePlayRetriesTheStageOpensNoDialogOverThePlay) {
+  LaunchToMenu();
+  Tap(Ui().uiMenu->play->gameObject());
+  ASSERT_TRUE(RunUntil([&] { return Ui().currState == UISTATE::INGAME; }, 2));
+  Game().set_Level(2);  // not there yet
+  Game().FinishGame(false);
+  ASSERT_TRUE(RunUntil([&] { return Ui().currState == UISTATE::LOSE; }, 3));
+  Tap(Ui().uiLose->cont->gameObject());
+  ASSERT_TRUE(RunUntil([&] { return InMenu() && !Ui().transition->activeSelf(); }, 6));
+
+  WriteBareStage(2);
+  engine::Engine::current().Get<engine::AssetStore>().ClearCache();
+  Tap(Ui().uiMenu->play->gameObject());
+  ASSERT_TRUE(Ui().transition->activeSelf());
+  Back();  // while the curtain closes over the menu
+  ASSERT_TRUE(RunUntil([&] { return !Ui().transition->activeSelf(); }, 6));
+  EXPECT_EQ(Ui().currState, UISTATE::INGAME);
+  EXPECT_TRUE(Game().IsGameplay);
+  EXPECT_FALSE(Ui().leave->activeSelf()) << "the leave dialog is up over the play";
+}
+
 TEST_F(MissingContentTest, WithoutItsFirstStageTheLaunchEndsSayingWhy) {
   std::filesystem::remove(assets_->dir() / "Prefabs/Stages/Stage1.json");
   Launch();
