@@ -135,6 +135,29 @@ TEST_F(UIPauseTest, AGameEndingBehindTheClosingCurtainAfterHomeShowsNoResultOver
   EXPECT_TRUE(ui().mainMenu->activeSelf());
 }
 
+TEST_F(UIPauseTest, HomeInTheSecondAfterAWinKeepsTheWinButShowsNoWinScreenOverTheMenu) {
+  WriteBareStage(2);
+  GameManager& game = *GameManager::Instance();
+  const int level = game.Level();
+  // The panel comes back up after its opener has let the game run on.
+  engine::Time::set_timeScale(1.f);
+  panel_->SetActive(false);
+  game.IsGameplay = true;
+  game.FinishGame(true);
+  ctx_->Run(0.3);
+  engine::Time::set_timeScale(0.f);
+  panel_->SetActive(true);
+  pause_->EnableUI();
+  ctx_->Run(1.0);
+  pause_->Home();
+  ASSERT_TRUE(RunUntil([&] { return !ui().transition->activeSelf(); }, 5));
+  ctx_->Run(1.5);
+  EXPECT_EQ(ui().currState, UISTATE::MENU);
+  EXPECT_FALSE(ui().win->activeSelf()) << "the win screen came up over the menu";
+  EXPECT_EQ(game.Level(), level + 1) << "the won level counts";
+  EXPECT_EQ(game.stageNumber(), level + 1) << "and the menu offers the next one";
+}
+
 TEST_F(UIPauseTest, SwitchesForwardToTheSettingsAndMoveTheirKnobsWhilePaused) {
   UISettings& settings = *ui().uiSettings;
   struct Case {
