@@ -92,9 +92,16 @@ void AnimationObjectManager::_Shrinked(engine::Transform& transform, glm::vec3 /
                                        float duration, bool onParent, Action onComplete) {
   ScaleThen(transform, kZero, duration,
             [onParent, onComplete = std::move(onComplete)](engine::Transform& t) {
+              engine::Ref<engine::Transform> ref(t);
+              engine::Ref<engine::Transform> parent(t.parent());
               if (onComplete) onComplete();
-              t.gameObject().SetActive(false);
-              if (onParent && t.parent()) t.parent()->gameObject().SetActive(false);
+              // The action may have removed the object, or its parent, at once.
+              engine::Transform* shrunk = ref.get();
+              if (shrunk) {
+                shrunk->gameObject().SetActive(false);
+                parent = shrunk->parent();
+              }
+              if (onParent && parent) parent->gameObject().SetActive(false);
             });
 }
 

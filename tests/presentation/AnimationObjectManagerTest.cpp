@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "TestContext.h"
+#include "platform/assets/Objects.h"
+#include "platform/objects/Ref.h"
 #include "presentation/AnimationObjectManager.h"
 
 namespace {
@@ -121,6 +123,35 @@ TEST(Growth, ANewAnimationReplacesTheRunningOne) {
   ctx.Run(2);
   EXPECT_EQ(first, 0);
   EXPECT_FLOAT_EQ(t.localScale().x, 4.f);
+}
+
+TEST(Shrinked, AnActionThatRemovesTheObjectAtOnceEndsTheAnimation) {
+  TestContext ctx;
+  engine::GameObject& go = ctx.Create("s");
+  engine::Ref<engine::GameObject> ref(go);
+  bool done = false;
+  AnimationObjectManager::Shrinked(go.transform(), 0.1f, false, [&] {
+    done = true;
+    engine::DestroyImmediate(ref.get());
+  });
+  ctx.Run(1);
+  EXPECT_TRUE(done);
+  EXPECT_FALSE(ref);
+}
+
+TEST(Shrinked, OnParentAnActionThatRemovesTheParentAtOnceEndsTheAnimation) {
+  TestContext ctx;
+  engine::GameObject& parent = ctx.Create("p");
+  engine::Ref<engine::GameObject> ref(parent);
+  for (const char* name : {"a", "b"}) ctx.Create(name, &parent);
+  int done = 0;
+  AnimationObjectManager::Shrinked(parent.transform(), 0.1f, true, [&] {
+    ++done;
+    engine::DestroyImmediate(ref.get());
+  });
+  ctx.Run(1);
+  EXPECT_EQ(done, 1);
+  EXPECT_FALSE(ref);
 }
 
 }  // namespace
