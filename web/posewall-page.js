@@ -147,6 +147,8 @@
     loading.hidden = true;
     canvas.style.opacity = "0.3";
     stopped.hidden = false;
+    // The page's own history entry is no longer needed: the next step back leaves the page.
+    if (history.state && history.state.posewall) history.back();
   }
 
   // Browsers start sound only after a gesture: the first touch, click or key resumes the audio
@@ -179,11 +181,13 @@
   window.addEventListener("pagehide", persist);
 
   // The phone's back gesture walks back through history: the page keeps one entry of its own
-  // on top and turns each step back into the game's back key.
+  // on top and, while the game runs, turns each step back into the game's back key.
   function guardHistory() {
     if (!history.state || !history.state.posewall) history.pushState({ posewall: true }, "");
   }
   window.addEventListener("popstate", () => {
+    // Once the game has stopped, back is the browser's own again.
+    if (!stopped.hidden) return;
     guardHistory();
     if (running) Module._posewall_back();
   });

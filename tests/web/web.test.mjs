@@ -226,16 +226,8 @@ describe("the game in the browser", () => {
     await again.close();
   });
 
-  test("the back key and the back gesture on the menu open the leave dialog; YES stops the game",
-       async () => {
-    const page = await openGame(browser, server.url);
-    await waitForMenu(page);
-    await page.keyboard.press("Escape");
-    await waitForDump(page, (d) => d && d.screens.Leave);
-    await page.keyboard.press("Escape");
-    await waitForDump(page, (d) => d && !d.screens.Leave && d.screens.MainMenu);
-    await page.evaluate(() => history.back());
-    // The dialog grows in; its YES is pressed once it stands still.
+  // Presses the leave dialog's YES once the dialog has grown in and stands still.
+  async function pressLeaveYes(page) {
     const yesOf = (d) => d && d.screens.Leave && !d.screens.Raycast &&
       d.widgets.find((w) => w.kind === "button" && /^Leave\//.test(w.path) && /YES/i.test(w.text || ""));
     let last = "";
@@ -252,9 +244,31 @@ describe("the game in the browser", () => {
     const y = box.top + (1 - (yes.rect[1] + yes.rect[3] / 2) / 960) * box.height;
     await page.touchscreen.tap(x, y);
     await page.waitForSelector("#stopped:not([hidden])", { timeout: 10000 });
+  }
+
+  test("the back key and the back gesture on the menu open the leave dialog; YES stops the game",
+       async () => {
+    const page = await openGame(browser, server.url);
+    await waitForMenu(page);
+    await page.keyboard.press("Escape");
+    await waitForDump(page, (d) => d && d.screens.Leave);
+    await page.keyboard.press("Escape");
+    await waitForDump(page, (d) => d && !d.screens.Leave && d.screens.MainMenu);
+    await page.evaluate(() => history.back());
+    await pressLeaveYes(page);
     const frames = await page.evaluate(() => window.posewall.frames());
     await new Promise((r) => setTimeout(r, 300));
     assert.equal(await page.evaluate(() => window.posewall.frames()), frames, "no frames after YES");
+    await page.close();
+  });
+
+  test("once the game has stopped, one step back leaves the page", async () => {
+    const page = await openGame(browser, server.url);
+    await waitForMenu(page);
+    await page.keyboard.press("Escape");
+    await pressLeaveYes(page);
+    await page.goBack();
+    await page.waitForFunction(() => location.href === "about:blank", { timeout: 5000 });
     await page.close();
   });
 
