@@ -116,6 +116,9 @@
       persist();
     }
   }
+  // Settled once the game's code has been made into the running game (instantiateWasm below).
+  let codeRuns;
+  const codeRunning = new Promise((resolve) => { codeRuns = resolve; });
   function mountStorage() {
     const FS = Module.FS;
     FS.mkdir(DATA_DIR);
@@ -128,7 +131,9 @@
       folderFilled();
       return;
     }
-    earlyStore.then((db) => {
+    // The files are written into the game's memory, which exists only once its code runs: read
+    // before that, every stored file would fail to land and the game would start without them.
+    Promise.all([earlyStore, codeRunning]).then(([db]) => {
       const idbfs = FS.filesystems.IDBFS;
       if (db && idbfs.dbs && !idbfs.dbs[DATA_DIR]) idbfs.dbs[DATA_DIR] = db;
       FS.syncfs(true, (error) => {
@@ -218,7 +223,10 @@
   // The compiled code from the page's head (index.html), made into the running game.
   function instantiateWasm(imports, receive) {
     window.posewallCode
-      .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+      .then((module) => WebAssembly.instantiate(module, imports).then((instance) => {
+        receive(instance, module);
+        codeRuns();
+      }))
       .catch((error) => {
         console.error("posewall: the game's code cannot start: " + (error && error.message ? error.message : error));
         gameStopped();
@@ -235,7 +243,8 @@
     // as it is unpacked would only hold up the start.
     noAudioDecoding: true,
     noImageDecoding: true,
-    // The saved record is read from storage while the code compiles and the game starts.
+    // The browser's database opens while the code compiles; the saved record is read from it
+    // once the code runs, while the game starts.
     preInit: [mountStorage],
     print: (text) => console.log(text),
     // The game's warnings are for the log, not errors of the page.

@@ -430,6 +430,48 @@ describe("the game in the browser", () => {
     await context.close();
   });
 
+  // On a phone the storage can be read before the game's code has compiled.
+  test("a saved record read from storage before the game's code is in is the one played", async () => {
+    const context = await browser.createBrowserContext();
+    const page = await openGame(context, server.url);
+    await waitForMenu(page);
+    await page.evaluate(() => new Promise((resolve, reject) => {
+      Module.FS.writeFile("/save/prefs.json", JSON.stringify({ _data: JSON.stringify({ level: 4 }) }));
+      Module.FS.syncfs(false, (e) => (e ? reject(e) : resolve()));
+    }));
+    // The code comes from the network, held back until the page's database is open and no
+    // reading of it is under way.
+    await page.evaluateOnNewDocument(() => {
+      window.storageActivity = { opened: false, busy: 0 };
+      const open = IDBFactory.prototype.open;
+      IDBFactory.prototype.open = function (...args) {
+        const request = open.apply(this, args);
+        request.addEventListener("success", () => { window.storageActivity.opened = true; });
+        return request;
+      };
+      const transaction = IDBDatabase.prototype.transaction;
+      IDBDatabase.prototype.transaction = function (...args) {
+        const made = transaction.apply(this, args);
+        window.storageActivity.busy++;
+        for (const end of ["complete", "abort"]) made.addEventListener(end, () => window.storageActivity.busy--);
+        return made;
+      };
+    });
+    await page.setBypassServiceWorker(true);
+    await page.setRequestInterception(true);
+    page.on("request", (r) => {
+      if (!r.url().endsWith("/posewall.wasm")) return r.continue();
+      const release = () => page.evaluate(() => window.storageActivity.opened && window.storageActivity.busy === 0)
+        .then((idle) => (idle ? r.continue() : setTimeout(release, 20)), () => setTimeout(release, 20));
+      release();
+    });
+    await page.reload();
+    const started = await waitForMenu(page);
+    assert.equal(level(started.dump), 4);
+    assert.equal(await page.$eval("#notice", (n) => n.hidden), true, "no word of a storage trouble");
+    await context.close();
+  });
+
   test("a stored record that is not valid is kept aside and the game starts", async () => {
     const context = await browser.createBrowserContext();
     const page = await openGame(context, server.url);
