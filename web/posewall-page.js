@@ -107,6 +107,34 @@
     }
   });
 
+  // A copy the browser's database aborts (a full storage aborts it with QuotaExceededError) gets
+  // no answer from Emscripten's IDBFS, which listens only for its errors: the copy would stay on
+  // its way for good, no later save would be sent and the player would not hear of it. Each
+  // copy's transaction is made to answer with its abort.
+  function answerAbortedCopies(idbfs) {
+    const reconcile = idbfs.reconcile;
+    idbfs.reconcile = (src, dst, callback) => {
+      let answered = false;
+      const answer = (error) => {
+        if (answered) return;
+        answered = true;
+        callback(error);
+      };
+      const db = src.type === "remote" ? src.db : dst.db;
+      db.transaction = function (...args) {
+        const transaction = IDBDatabase.prototype.transaction.apply(this, args);
+        transaction.addEventListener("abort", () =>
+          answer(transaction.error || new Error("the browser's storage refused the copy")));
+        return transaction;
+      };
+      try {
+        reconcile(src, dst, answer);
+      } finally {
+        delete db.transaction;
+      }
+    };
+  }
+
   // The game starts without waiting for the folder: it reads the saved record only once the
   // folder is filled (Module.posewallPage.storageReady), a dozen frames into its loading screen.
   function folderFilled() {
@@ -125,6 +153,7 @@
     try {
       if (!window.indexedDB) throw new Error("no IndexedDB");
       FS.mount(FS.filesystems.IDBFS, {}, DATA_DIR);
+      answerAbortedCopies(FS.filesystems.IDBFS);
     } catch (error) {
       storageUsable = false;
       storageFailed("no storage", error);

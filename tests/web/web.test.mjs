@@ -226,23 +226,26 @@ describe("the game in the browser", () => {
     await again.close();
   });
 
-  // Presses the leave dialog's YES once the dialog has grown in and stands still.
-  async function pressLeaveYes(page) {
-    const yesOf = (d) => d && d.screens.Leave && !d.screens.Raycast &&
-      d.widgets.find((w) => w.kind === "button" && /^Leave\//.test(w.path) && /YES/i.test(w.text || ""));
+  // Taps the widget `find` picks from the dump once it has grown in and stands still.
+  async function tapWhenStill(page, find) {
     let last = "";
-    const leave = await waitForDump(page, (d) => {
-      const found = yesOf(d);
+    const still = await waitForDump(page, (d) => {
+      const found = d && !d.screens.Raycast && find(d);
       const same = found && found.interactable !== false && JSON.stringify(found.rect) === last;
       last = found ? JSON.stringify(found.rect) : "";
       return same;
     }, { every: 150 });
-    const yes = yesOf(leave);
-    assert.ok(yes, "a YES button in " + JSON.stringify(leave.widgets.map((w) => w.path)));
+    const widget = find(still);
     const box = await canvasBox(page);
-    const x = box.left + (yes.rect[0] + yes.rect[2] / 2) / 540 * box.width;
-    const y = box.top + (1 - (yes.rect[1] + yes.rect[3] / 2) / 960) * box.height;
+    const x = box.left + (widget.rect[0] + widget.rect[2] / 2) / still.resolution[0] * box.width;
+    const y = box.top + (1 - (widget.rect[1] + widget.rect[3] / 2) / still.resolution[1]) * box.height;
     await page.touchscreen.tap(x, y);
+  }
+
+  // Presses the leave dialog's YES once the dialog has grown in and stands still.
+  async function pressLeaveYes(page) {
+    await tapWhenStill(page, (d) => d.screens.Leave &&
+      d.widgets.find((w) => w.kind === "button" && /^Leave\//.test(w.path) && /YES/i.test(w.text || "")));
     await page.waitForSelector("#stopped:not([hidden])", { timeout: 10000 });
   }
 
@@ -526,6 +529,40 @@ describe("the game in the browser", () => {
     const notice = await page.$eval("#notice", (n) => ({ shown: n.dataset.shown, text: n.textContent }));
     assert.equal(notice.shown, "1");
     assert.match(notice.text, /not keeping your progress/);
+    await context.close();
+  });
+
+  test("a save the full storage refuses is said, and the next save once there is room lands", async () => {
+    const context = await browser.createBrowserContext();
+    const page = await openGame(context, server.url);
+    await waitForMenu(page);
+    const storage = await page.createCDPSession();
+    const origin = new URL(server.url).origin;
+    const widget = (path) => (d) => d.widgets.find((w) => w.path === path);
+    await tapWhenStill(page, widget("MainMenu/SettingsButton"));
+    await storage.send("Storage.overrideQuotaForOrigin", { origin, quotaSize: 1 });
+    await tapWhenStill(page, widget("Settings/Panel/VibrationRow/Switch"));
+    await waitForDump(page, (d) => d && d.record && d.record.vibrate === false);
+    await page.waitForSelector("#notice:not([hidden])", { timeout: 10000 });
+    assert.match(await page.$eval("#notice", (n) => n.textContent), /not keeping your progress/);
+    await storage.send("Storage.overrideQuotaForOrigin", { origin });
+    await tapWhenStill(page, widget("Settings/Panel/SoundRow/Switch"));
+    await waitForDump(page, (d) => d && d.record && d.record.sound === false);
+    await page.waitForFunction(() => new Promise((resolve) => {
+      const request = indexedDB.open("/save");
+      request.onsuccess = () => {
+        const read = request.result.transaction("FILE_DATA").objectStore("FILE_DATA").get("/save/prefs.json");
+        read.onsuccess = () => {
+          const text = read.result ? new TextDecoder().decode(read.result.contents) : "{}";
+          request.result.close();
+          resolve(JSON.parse(JSON.parse(text)._data || "{}").sound === false);
+        };
+      };
+    }), { timeout: 10000, polling: 200 });
+    await page.reload();
+    const reopened = await waitForMenu(page);
+    assert.equal(reopened.dump.record.sound, false);
+    assert.equal(reopened.dump.record.vibrate, false);
     await context.close();
   });
 });
