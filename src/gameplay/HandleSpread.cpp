@@ -76,7 +76,12 @@ void HandleSpread::Collect(const PlayerMovement& character, const engine::Camera
         !ring->gameObject().activeInHierarchy()) {
       continue;
     }
-    const glm::vec3 screen = camera.WorldToScreenPoint(point->transform().position());
+    // A held whole-body point stays put while the body goes up and down under the finger: its
+    // ring goes with the body, to where the point lands when it is let go.
+    const engine::GameObject* rest = point->moveAllBoneObject.get();
+    const bool heldBody = point->moveType == MOVE_TYPE::ALL && !point->isFollowBone && rest;
+    const glm::vec3 screen = camera.WorldToScreenPoint(heldBody ? rest->transform().position()
+                                                                : point->transform().position());
     HandleLayout::Ring r;
     r.anchor = Flat(screen);
     r.radius = RadiusOf(*ring, area);

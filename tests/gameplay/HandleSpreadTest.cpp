@@ -7,6 +7,7 @@
 #include "gameplay/HandleSpread.h"
 #include "platform/objects/GameObject.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 
 namespace {
 
@@ -58,5 +59,43 @@ INSTANTIATE_TEST_SUITE_P(Rings, HandleSpreadTest,
                          ::testing::Values(OnceCase{"ByTheSpread", true, 1},
                                            OnceCase{"ByTheirPointsWithoutOne", false, 1}),
                          [](const ::testing::TestParamInfo<OnceCase>& p) { return p.param.name; });
+
+// The whole-body point itself stays put while it is dragged (the body root moves instead); its
+// ring goes down with the body, under the finger, clear of the lowered face, and is where the
+// point lands when it is let go.
+TEST(HandleSpread, AHeldWholeBodyRingGoesDownWithTheBody) {
+  GameplayWorld w(7, POSEWALL_ASSET_DIR);
+  w.hud->gameObject().AddComponent<HandleSpread>();
+  w.LoadLevel(1);
+  w.wall(0)->isMove = false;
+  w.Play();
+  w.Frames(2);
+  PointMovement* body = w.point(0, 9);
+  engine::Image* ring = body->boneImage.get();
+  ASSERT_NE(ring, nullptr);
+  const glm::vec3 rest = body->transform().position();
+  const glm::vec2 start = Flat(ring->transform().position());
+  w.Press(Flat(w.ScreenOf(rest)));
+  w.Frames(1);
+  const glm::vec2 finger = Flat(w.ScreenOf(rest + glm::vec3(0.f, -0.7f, 0.f)));
+  w.Move(finger);
+  w.Frames(3);
+  ASSERT_LT(body->boneObject->transform().position().y, -0.6f);
+  const glm::vec2 held = Flat(ring->transform().position());
+  const float radius =
+      0.5f * dynamic_cast<engine::RectTransform&>(ring->transform()).screenRect().width;
+  EXPECT_LT(glm::distance(held, finger), radius)
+      << "the ring stayed at " << start.y << " with the finger at " << finger.y;
+  const HandleLayout::Disc face = HandleSpread::FaceOf(*w.player(0), *w.camera);
+  ASSERT_GT(face.radius, 0.f);
+  EXPECT_FALSE(HandleLayout::Overlap(held, radius, face.centre, face.radius, 0.f))
+      << "the held ring covers the face";
+
+  w.Release(finger);
+  w.Frames(2);
+  // Free again, it may be spread a little from its neighbours, no more.
+  EXPECT_LT(glm::distance(Flat(ring->transform().position()), held), 0.5f * radius)
+      << "the ring jumped when it was let go";
+}
 
 }  // namespace
