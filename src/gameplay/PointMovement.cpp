@@ -132,7 +132,14 @@ void PointMovement::DragBody(PlayerMovement& player, const glm::vec3& pointer) {
 void PointMovement::OnMouseUp() {
   PlayerMovement* player = playerMovement.get();
   if (!player) return;
-  if (engine::FabrikSolver* solver = chainSolver.get()) solver->chainLength = kIdleChain;
+  // A finger lifted in the frame of its last move would leave the point and its limb a frame's
+  // move short: the point takes the pointer's last place, and the limb the point's, before the
+  // point comes back onto its bone.
+  OnMouseDrag();
+  if (engine::FabrikSolver* solver = chainSolver.get()) {
+    if (solver->isActiveAndEnabled()) solver->Solve();
+    solver->chainLength = kIdleChain;
+  }
   isFollowBone = true;
   player->isMoving = false;
   if (moveType == MOVE_TYPE::ALL) {

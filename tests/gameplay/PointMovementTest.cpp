@@ -273,6 +273,46 @@ TEST_F(PointMovementTest, AHandleRingGrabsItsOwnPointWhereverItWasSpread) {
   EXPECT_FALSE(player->isMoving);
 }
 
+// A finger that lifts in the frame of its last move (a quick drag, or a slow phone): the limb
+// still ends where the finger let go of it, as it does when the finger rests a frame first,
+// whether the finger holds the point's ring or the point itself.
+TEST_F(PointMovementTest, ALimbLetGoInTheFrameOfItsLastMoveEndsWhereTheFingerLeftIt) {
+  for (bool byRing : {true, false}) {
+    for (bool restFirst : {true, false}) {
+      GameplayWorld world;
+      world.LoadLevel(1);
+      world.wall(0)->isMove = false;
+      world.wall(1)->isMove = false;
+      world.Play();
+      PointMovement* hand = world.point(0, 0);
+      engine::Image* ring = hand->boneImage.get();
+      ASSERT_NE(ring, nullptr);
+      if (byRing) {
+        ring->raycastTarget = true;
+        ring->gameObject().AddComponent<HandleGrip>();
+      }
+      world.Frames(1);
+      const glm::vec3 start = hand->transform().position();
+      const glm::vec3 goal(0.5f, 1.95f, 0.f);
+      auto screen = [&](const glm::vec3& p) { return Flat(world.ScreenOf(p)); };
+      world.Press(screen(start));
+      world.Frames(1);
+      world.Move(screen((start + goal) * 0.5f));
+      world.Frames(1);
+      world.Move(screen(goal));
+      if (restFirst) world.Frames(1);
+      world.Release(screen(goal));
+      world.Frames(1);
+      const glm::vec3 bone = hand->boneObject->transform().position();
+      EXPECT_NEAR(glm::distance(bone, goal), 0.f, 0.02f)
+          << (byRing ? "by the ring, " : "by the point, ")
+          << (restFirst ? "resting a frame first" : "lifted with the last move") << ": the hand at "
+          << bone.x << "," << bone.y;
+      EXPECT_NEAR(glm::distance(hand->transform().position(), bone), 0.f, 1e-4f);
+    }
+  }
+}
+
 }  // namespace
 
 struct TiltCase {
