@@ -143,6 +143,16 @@ void PointMovement::OnMouseUp() {
   isFollowBone = true;
   player->isMoving = false;
   if (moveType == MOVE_TYPE::ALL) {
+    // The body may have moved in this very frame, after the other points last followed it:
+    // they go with it once more before they stop following.
+    if (GameManager::Instance()->IsGameplay) {
+      for (const auto& ref : player->movingPoints) {
+        PointMovement* other = ref.get();
+        if (other && other != this && other->isFollowBone && other->isActiveAndEnabled()) {
+          other->FollowBone();
+        }
+      }
+    }
     if (moveAllBoneObject) transform().set_position(moveAllBoneObject->transform().position());
     player->isMovingAll = false;
   } else if (boneObject) {
@@ -157,15 +167,17 @@ void PointMovement::OnMouseUp() {
 void PointMovement::Update() {
   PlayerMovement* player = playerMovement.get();
   if (!player || !GameManager::Instance()->IsGameplay) return;
-  if (isFollowBone && player->isMoving) {
-    engine::GameObject* bone = boneObject.get();
-    if (bone && moveType != MOVE_TYPE::ALL) {
-      glm::vec3 at = bone->transform().position();
-      if (glm::distance(transform().position(), at) > kFollowDistance) transform().set_position(at);
-    }
-    UpdateBoneImagePosition();
-  }
+  if (isFollowBone && player->isMoving) FollowBone();
   if (player->isMovingAll) ApplyFootRule();
+}
+
+void PointMovement::FollowBone() {
+  engine::GameObject* bone = boneObject.get();
+  if (bone && moveType != MOVE_TYPE::ALL) {
+    glm::vec3 at = bone->transform().position();
+    if (glm::distance(transform().position(), at) > kFollowDistance) transform().set_position(at);
+  }
+  UpdateBoneImagePosition();
 }
 
 void PointMovement::ApplyFootRule() {

@@ -68,5 +68,7 @@ class PointMovement : public engine::Component {
 
  private:
   void DragBody(PlayerMovement& player, const glm::vec3& pointer);
+  // An idle point of a character whose other point is held: back onto its bone.
+  void FollowBone();
   void ApplyFootRule();
 };

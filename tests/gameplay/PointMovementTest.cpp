@@ -313,6 +313,46 @@ TEST_F(PointMovementTest, ALimbLetGoInTheFrameOfItsLastMoveEndsWhereTheFingerLef
   }
 }
 
+// The body's ring let go in the frame of its last move: the hands, feet and head points go down
+// with the body as they do while it is held, instead of staying a frame's move behind their
+// limbs (where a press on their rings would make the limbs jump).
+TEST_F(PointMovementTest, PointsStayOnTheirLimbsWhenTheBodyIsLetGoInTheFrameOfItsLastMove) {
+  for (bool restFirst : {true, false}) {
+    GameplayWorld world;
+    world.LoadLevel(1);
+    world.wall(0)->isMove = false;
+    world.wall(1)->isMove = false;
+    world.Play();
+    PointMovement* body = world.point(0, 9);
+    engine::Image* ring = body->boneImage.get();
+    ASSERT_NE(ring, nullptr);
+    ring->raycastTarget = true;
+    ring->gameObject().AddComponent<HandleGrip>();
+    world.Frames(1);
+    const glm::vec3 rest = body->transform().position();
+    const float standing = body->boneObject->transform().position().y;
+    auto screen = [&](float drop) {
+      return Flat(world.ScreenOf(rest - glm::vec3(0.f, drop, 0.f)));
+    };
+    world.Press(screen(0.f));
+    world.Frames(1);
+    world.Move(screen(0.2f));
+    world.Frames(1);
+    world.Move(screen(0.4f));
+    if (restFirst) world.Frames(1);
+    world.Release(screen(0.4f));
+    world.Frames(2);
+    ASSERT_LT(body->boneObject->transform().position().y, standing - 0.3f);
+    for (int i : {0, 1, 2, 3, 8}) {
+      PointMovement* point = world.point(0, static_cast<size_t>(i));
+      EXPECT_NEAR(
+          glm::distance(point->transform().position(), point->boneObject->transform().position()),
+          0.f, 0.02f)
+          << point->gameObject().name() << (restFirst ? ", resting a frame first" : "");
+    }
+  }
+}
+
 }  // namespace
 
 struct TiltCase {
