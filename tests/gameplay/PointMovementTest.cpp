@@ -16,13 +16,25 @@ glm::vec2 Flat(const glm::vec3& v) {
   return {v.x, v.y};
 }
 
+void HoldWallsBack(GameplayWorld& world) {
+  world.wall(0)->isMove = false;
+  world.wall(1)->isMove = false;
+}
+
+// The point's ring on the HUD takes the finger, as the game's handles do.
+void GripByRing(PointMovement& point) {
+  engine::Image* ring = point.boneImage.get();
+  ASSERT_NE(ring, nullptr);
+  ring->raycastTarget = true;
+  ring->gameObject().AddComponent<HandleGrip>();
+}
+
 // Stage 1 with its walls held back, so the pose can be worked on at leisure.
 class PointMovementTest : public ::testing::Test {
  protected:
   PointMovementTest() {
     w.LoadLevel(1);
-    w.wall(0)->isMove = false;
-    w.wall(1)->isMove = false;
+    HoldWallsBack(w);
     player = w.player(0);
   }
   PointMovement* P(int i) { return w.point(0, i); }
@@ -281,16 +293,10 @@ TEST_F(PointMovementTest, ALimbLetGoInTheFrameOfItsLastMoveEndsWhereTheFingerLef
     for (bool restFirst : {true, false}) {
       GameplayWorld world;
       world.LoadLevel(1);
-      world.wall(0)->isMove = false;
-      world.wall(1)->isMove = false;
+      HoldWallsBack(world);
       world.Play();
       PointMovement* hand = world.point(0, 0);
-      engine::Image* ring = hand->boneImage.get();
-      ASSERT_NE(ring, nullptr);
-      if (byRing) {
-        ring->raycastTarget = true;
-        ring->gameObject().AddComponent<HandleGrip>();
-      }
+      if (byRing) GripByRing(*hand);
       world.Frames(1);
       const glm::vec3 start = hand->transform().position();
       const glm::vec3 goal(0.5f, 1.95f, 0.f);
@@ -320,14 +326,10 @@ TEST_F(PointMovementTest, PointsStayOnTheirLimbsWhenTheBodyIsLetGoInTheFrameOfIt
   for (bool restFirst : {true, false}) {
     GameplayWorld world;
     world.LoadLevel(1);
-    world.wall(0)->isMove = false;
-    world.wall(1)->isMove = false;
+    HoldWallsBack(world);
     world.Play();
     PointMovement* body = world.point(0, 9);
-    engine::Image* ring = body->boneImage.get();
-    ASSERT_NE(ring, nullptr);
-    ring->raycastTarget = true;
-    ring->gameObject().AddComponent<HandleGrip>();
+    GripByRing(*body);
     world.Frames(1);
     const glm::vec3 rest = body->transform().position();
     const float standing = body->boneObject->transform().position().y;
