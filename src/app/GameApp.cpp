@@ -286,12 +286,15 @@ bool GameApp::Finish() {
     fail(error);
   }
   if (!options_.recordFile.empty()) {
-    std::vector<InputEvent> recorded = autoplayer_ ? autoplayer_->injected() : script_;
-    if (!autoplayer_ && !windowEvents_.empty()) {
-      recorded.insert(recorded.end(), windowEvents_.begin(), windowEvents_.end());
-      std::stable_sort(recorded.begin(), recorded.end(),
-                       [](const InputEvent& a, const InputEvent& b) { return a.time < b.time; });
+    // Everything the run injected, whoever injected it: the script, the autoplayer, the window.
+    std::vector<InputEvent> recorded = script_;
+    if (autoplayer_) {
+      recorded.insert(recorded.end(), autoplayer_->injected().begin(),
+                      autoplayer_->injected().end());
     }
+    recorded.insert(recorded.end(), windowEvents_.begin(), windowEvents_.end());
+    std::stable_sort(recorded.begin(), recorded.end(),
+                     [](const InputEvent& a, const InputEvent& b) { return a.time < b.time; });
     if (!engine::AtomicFile().Write(options_.recordFile, FormatInputScript(recorded), error)) {
       fail("cannot write the recorded input to " +
            engine::Quote(std::filesystem::path(options_.recordFile)) + ": " + error);

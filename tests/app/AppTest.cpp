@@ -203,3 +203,31 @@ TEST_F(AppTest, TheDumpListsOnlyTheEffectsThatWereHeardAndTheMutedOnesApart) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run driven by a script and the autoplayer together injected both: the record keeps both, in
+// time order, so that playing it back repeats the run.
+TEST_F(AppTest, TheRecordOfAnAutoplayedRunKeepsTheScriptedEventsToo) {
+  std::ofstream(dir_ / "in.txt") << "0.25 move 10 20\n1.5 move 30 40\n";
+  const fs::path record = dir_ / "r.txt";
+  ASSERT_EQ(Run({"--headless", "--autoplay", "--run-seconds", "6", "--seed", "3", "--data-dir",
+                 (dir_ / "data").string(), "--input", (dir_ / "in.txt").string(), "--record",
+                 record.string()}),
+            0)
+      << said_;
+  const std::string text = ReadAll(record);
+  EXPECT_NE(text.find("0.25 move 10 20\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("1.5 move 30 40\n"), std::string::npos) << text;
+  // The autoplayer's own touches are there as well (it presses play from the menu).
+  EXPECT_NE(text.find(" down "), std::string::npos) << text;
+  double last = -1;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    const double t = std::stod(line);
+    EXPECT_GE(t, last) << line;
+    last = t;
+  }
+}
+
+}  // namespace
