@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/OutputFile.h"
 #include "core/GameManager.h"
 #include "core/LevelController.h"
 #include "core/UserData.h"
@@ -19,7 +20,6 @@
 #include "platform/input/Haptics.h"
 #include "platform/objects/Engine.h"
 #include "platform/objects/Quote.h"
-#include "platform/persistence/AtomicFile.h"
 #include "platform/persistence/PrefsStore.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
@@ -225,7 +225,7 @@ std::string DumpText(const json& dump) {
 bool WriteDump(const json& dump, const std::string& file, std::string& error) {
   const std::string text = DumpText(dump);
   std::string why;
-  if (engine::AtomicFile().Write(file, text, why)) return true;
+  if (WriteOutputFile(file, text, why)) return true;
   error = "cannot write the dump to " + engine::Quote(std::filesystem::path(file)) + ": " + why;
   return false;
 }

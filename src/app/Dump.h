@@ -13,5 +13,5 @@ nlohmann::json BuildDump(engine::Engine& engine);
 nlohmann::json BuildScreenDump(engine::Engine& engine);
 // The dump as the file holds it.
 std::string DumpText(const nlohmann::json& dump);
-// Writes the dump to `file` (temporary file, then rename); false with `error` on failure.
+// Writes the dump to `file` (as WriteOutputFile does); false with `error` on failure.
 bool WriteDump(const nlohmann::json& dump, const std::string& file, std::string& error);

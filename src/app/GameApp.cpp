@@ -13,6 +13,7 @@
 
 #include "app/Dump.h"
 #include "app/GameTypes.h"
+#include "app/OutputFile.h"
 #include "core/GameManager.h"
 #include "platform/all/EngineModules.h"
 #if defined(__EMSCRIPTEN__)
@@ -26,7 +27,6 @@
 #include "platform/objects/EngineConfig.h"
 #include "platform/objects/Quote.h"
 #include "platform/objects/Scene.h"
-#include "platform/persistence/AtomicFile.h"
 #if defined(__EMSCRIPTEN__)
 #include "app/WebDriver.h"
 #endif
@@ -295,7 +295,7 @@ bool GameApp::Finish() {
     recorded.insert(recorded.end(), windowEvents_.begin(), windowEvents_.end());
     std::stable_sort(recorded.begin(), recorded.end(),
                      [](const InputEvent& a, const InputEvent& b) { return a.time < b.time; });
-    if (!engine::AtomicFile().Write(options_.recordFile, FormatInputScript(recorded), error)) {
+    if (!WriteOutputFile(options_.recordFile, FormatInputScript(recorded), error)) {
       fail("cannot write the recorded input to " +
            engine::Quote(std::filesystem::path(options_.recordFile)) + ": " + error);
     }

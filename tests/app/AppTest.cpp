@@ -1,13 +1,19 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ChildProcess.h"
@@ -227,6 +233,66 @@ TEST_F(AppTest, TheRecordOfAnAutoplayedRunKeepsTheScriptedEventsToo) {
     const double t = std::stod(line);
     EXPECT_GE(t, last) << line;
     last = t;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Reads everything written to the pipe `fifo` while `run` runs, without ever waiting on a writer
+// that does not come.
+std::string ReadPipeWhile(const fs::path& fifo, const std::function<void()>& run) {
+  const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  EXPECT_GE(fd, 0) << fifo;
+  if (fd < 0) return {};
+  std::atomic<bool> done{false};
+  std::thread game([&] {
+    run();
+    done = true;
+  });
+  std::string got;
+  char buffer[4096];
+  for (;;) {
+    const bool finished = done;
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      got.append(buffer, static_cast<size_t>(n));
+      continue;
+    }
+    if (finished) break;
+    pollfd p{fd, POLLIN, 0};
+    ::poll(&p, 1, 50);
+  }
+  game.join();
+  ::close(fd);
+  return got;
+}
+
+// `--dump /dev/stdout` or a pipe to another program: the output goes into the pipe, which stays
+// a pipe, rather than a file put in its place.
+TEST_F(AppTest, TheDumpAndTheRecordGoIntoAPipeGivenForThem) {
+  for (const std::string flag : {"--dump", "--record"}) {
+    SCOPED_TRACE(flag);
+    const fs::path fifo = dir_ / (flag.substr(2) + ".pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    int code = -1;
+    const std::string got = ReadPipeWhile(fifo, [&] {
+      std::string said;
+      code = RunGame({"--headless", "--autoplay", "--run-seconds", "5", "--data-dir",
+                      (dir_ / "data").string(), flag, fifo.string()},
+                     said);
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(fs::is_fifo(fifo)) << "the pipe was replaced by a file";
+    if (flag == "--dump") {
+      EXPECT_NO_THROW(EXPECT_EQ(nlohmann::json::parse(got)["frames"], 300)) << got;
+    } else {
+      EXPECT_NE(got.find(" down "), std::string::npos) << got;
+    }
+    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(dir_), {}).size(),
+              flag == "--dump" ? 2u : 3u)
+        << "no file is left beside the pipe";
   }
 }
 
