@@ -317,4 +317,15 @@ TEST_F(WindowedTest, WithoutADisplayTheGameSaysSoOnceAndRunsHeadless) {
   EXPECT_EQ(nlohmann::json::parse(ReadAll(dir_ / "dump.json"))["frames"], 30);
 }
 
+// A full disk: the picture that did not get there is an error, not a run that went well.
+TEST_F(WindowedTest, AScreenshotThatCannotBeWrittenSaysWhyAndExitsOne) {
+  ChildProcess game({POSEWALL_BINARY, "--virtual-clock", "--run-seconds", "0.5", "--data-dir",
+                     (dir_ / "data").string(), "--screenshot", "/dev/full"});
+  game.Set("DISPLAY", XvfbDisplay::Get().name()).Set("SDL_AUDIODRIVER", "dummy");
+  const ChildEnding ended = game.Run();
+  EXPECT_TRUE(ended.Exited(1)) << "the game " << ended.Describe() << ":\n" << ended.ErrTail();
+  EXPECT_NE(ended.err.find("cannot write"), std::string::npos) << ended.err;
+  EXPECT_NE(ended.err.find("/dev/full"), std::string::npos) << ended.err;
+}
+
 }  // namespace

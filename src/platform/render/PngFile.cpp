@@ -1,5 +1,6 @@
 #include "platform/render/PngFile.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -99,8 +100,23 @@ bool WritePngBottomUp(const std::filesystem::path& file, int width, int height,
   }
   // A negative stride from the last row writes the rows top down without copying them.
   const uint8_t* top = rgba.data() + stride * static_cast<size_t>(height - 1);
-  if (!stbi_write_png(file.string().c_str(), width, height, 4, top, -static_cast<int>(stride))) {
+  std::string png;
+  const auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                               static_cast<size_t>(size));
+  };
+  if (!stbi_write_png_to_func(append, &png, width, height, 4, top, -static_cast<int>(stride))) {
+    error = "cannot encode the picture for " + file.string();
+    return false;
+  }
+  // The encoder's own file writing ignores a failed write (a full disk) and reports success.
+  errno = 0;
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(png.data(), static_cast<std::streamsize>(png.size()));
+  out.close();
+  if (!out) {
     error = "cannot write " + file.string();
+    if (errno != 0) error += std::string(" (") + std::strerror(errno) + ")";
     return false;
   }
   return true;
