@@ -81,6 +81,7 @@ bool WindowedDriver::PumpEvents(engine::Engine& engine) {
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
         if (audio && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) audio->Pause();
         if (audio && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) audio->Resume();
+        if (input) input_.Handle(event, geometry, *input);
         break;
       case SDL_APP_WILLENTERBACKGROUND:
         if (audio) audio->Pause();

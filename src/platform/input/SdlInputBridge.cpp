@@ -31,7 +31,7 @@ int SdlInputBridge::SlotFor(int64_t id, bool create) {
                      [slot](const Finger& f) { return f.slot == slot; })) {
     ++slot;
   }
-  fingers_.push_back({id, slot});
+  fingers_.push_back({id, slot, glm::vec2(0.f)});
   return slot;
 }
 
@@ -51,6 +51,10 @@ bool SdlInputBridge::Handle(const SDL_Event& event, const Geometry& g, InputSyst
       return true;
     case SDL_KEYDOWN:
       return OnKeyDown(event, input);
+    case SDL_WINDOWEVENT:
+      if (event.window.event != SDL_WINDOWEVENT_FOCUS_LOST) return false;
+      LiftAll(input);
+      return true;
     default:
       return false;
   }
@@ -64,6 +68,7 @@ void SdlInputBridge::OnMouseButton(const SDL_Event& event, const Geometry& g, In
   if (event.type == SDL_MOUSEBUTTONDOWN) {
     if (mouseHeld_ || !g.box.OnFrame(at)) return;
     mouseHeld_ = true;
+    mouseAt_ = at;
     Inject(input, PointerEvent::Kind::Down, 0, at);
   } else if (mouseHeld_) {
     mouseHeld_ = false;
@@ -77,6 +82,7 @@ void SdlInputBridge::OnMouseMotion(const SDL_Event& event, const Geometry& g, In
       g.box.ToRender({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)},
                      g.window, g.drawable);
   if (mouseHeld_ || g.box.OnFrame(at)) {
+    if (mouseHeld_) mouseAt_ = Clamp(at, g.box);
     Inject(input, PointerEvent::Kind::Move, 0, Clamp(at, g.box));
   }
 }
@@ -89,12 +95,17 @@ void SdlInputBridge::OnFinger(const SDL_Event& event, const Geometry& g, InputSy
   const int64_t id = static_cast<int64_t>(event.tfinger.fingerId);
   if (event.type == SDL_FINGERDOWN) {
     if (SlotFor(id, false) >= 0 || !g.box.OnFrame(at)) return;
-    Inject(input, Kind::Down, SlotFor(id, true), at);
+    const int slot = SlotFor(id, true);
+    fingers_.back().at = at;
+    Inject(input, Kind::Down, slot, at);
     return;
   }
   const int slot = SlotFor(id, false);
   if (slot < 0) return;
   if (event.type == SDL_FINGERMOTION) {
+    for (Finger& f : fingers_) {
+      if (f.id == id) f.at = Clamp(at, g.box);
+    }
     Inject(input, Kind::Move, slot, Clamp(at, g.box));
   } else {
     Inject(input, Kind::Up, slot, Clamp(at, g.box));
@@ -102,6 +113,16 @@ void SdlInputBridge::OnFinger(const SDL_Event& event, const Geometry& g, InputSy
                                   [id](const Finger& f) { return f.id == id; }),
                    fingers_.end());
   }
+}
+
+void SdlInputBridge::LiftAll(InputSystem& input) {
+  if (mouseHeld_) {
+    mouseHeld_ = false;
+    Inject(input, PointerEvent::Kind::Up, 0, mouseAt_);
+  }
+  const std::vector<Finger> held = std::move(fingers_);
+  fingers_.clear();
+  for (const Finger& f : held) Inject(input, PointerEvent::Kind::Up, f.slot, f.at);
 }
 
 bool SdlInputBridge::OnKeyDown(const SDL_Event& event, InputSystem& input) {

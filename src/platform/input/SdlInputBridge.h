@@ -18,7 +18,9 @@ class InputSystem;
 // scripted events take. The left mouse button is finger 0; touches are fingers 1, 2, ... in
 // the order they land (the input system keeps only the first while multi-touch is off).
 // Escape and the device back key are the back key. Points go from the window to render
-// pixels through the letterbox; a press on a bar beside the frame is not a press.
+// pixels through the letterbox; a press on a bar beside the frame is not a press. When the
+// window loses focus, the button and fingers held are lifted where they last were: their
+// releases go to whatever took the focus.
 class SdlInputBridge {
  public:
   struct Geometry {
@@ -39,16 +41,19 @@ class SdlInputBridge {
   struct Finger {
     int64_t id;
     int slot;
+    glm::vec2 at;
   };
   void Inject(InputSystem& input, PointerEvent::Kind kind, int finger, glm::vec2 at);
   int SlotFor(int64_t id, bool create);
   void OnMouseButton(const SDL_Event& event, const Geometry& g, InputSystem& input);
   void OnMouseMotion(const SDL_Event& event, const Geometry& g, InputSystem& input);
   void OnFinger(const SDL_Event& event, const Geometry& g, InputSystem& input);
+  void LiftAll(InputSystem& input);
   // False for a key that is not the back key.
   bool OnKeyDown(const SDL_Event& event, InputSystem& input);
 
   bool mouseHeld_ = false;
+  glm::vec2 mouseAt_{0.f};
   std::vector<Finger> fingers_;
   Listener listener_;
 };

@@ -505,6 +505,39 @@ TEST_F(SdlInputBridgeTest, TouchesAreFingersFromOneAndClicksFromTouchesAreIgnore
   EXPECT_EQ(pointers.size(), 4u);
 }
 
+TEST_F(SdlInputBridgeTest, LosingFocusLiftsWhatIsHeldWhereItLastWas) {
+  // The window loses focus mid-press (another window comes up, the player switches away): the
+  // release happens elsewhere and never comes here.
+  Mouse(SDL_MOUSEBUTTONDOWN, 230 + 270, 960 - 100);
+  Mouse(SDL_MOUSEMOTION, 230 + 300, 960 - 120);
+  Finger(SDL_FINGERDOWN, 77, 0.5f, 0.5f);
+  SDL_Event lost{};
+  lost.type = SDL_WINDOWEVENT;
+  lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  bridge.Handle(lost, geometry, input());
+  ctx.Frames(1);
+  EXPECT_FALSE(input().mouseHeld());
+  EXPECT_EQ(input().touchCount(), 0);
+  ASSERT_EQ(pointers.size(), 5u);
+  EXPECT_EQ(pointers[3].kind, PointerEvent::Kind::Up);
+  EXPECT_EQ(pointers[3].finger, 0);
+  EXPECT_NEAR(pointers[3].x, 300.f, 1e-3f);
+  EXPECT_NEAR(pointers[3].y, 120.f, 1e-3f);
+  EXPECT_EQ(pointers[4].kind, PointerEvent::Kind::Up);
+  EXPECT_EQ(pointers[4].finger, 1);
+  EXPECT_NEAR(pointers[4].x, 270.f, 1e-3f);
+  EXPECT_NEAR(pointers[4].y, 480.f, 1e-3f);
+
+  // Back in the window, the next press is a press, and a late release of the old one is not.
+  Mouse(SDL_MOUSEBUTTONUP, 230 + 300, 960 - 120);
+  Mouse(SDL_MOUSEBUTTONDOWN, 230 + 100, 960 - 200);
+  ASSERT_EQ(pointers.size(), 6u);
+  EXPECT_EQ(pointers[5].kind, PointerEvent::Kind::Down);
+  ctx.Frames(1);
+  EXPECT_TRUE(input().mouseWentDown());
+  EXPECT_NEAR(input().mousePosition().x, 100.f, 1e-3f);
+}
+
 TEST_F(SdlInputBridgeTest, EscapeAndTheBackKeyAreTheBackKey) {
   for (SDL_Scancode key : {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_AC_BACK}) {
     SDL_Event e{};
