@@ -141,7 +141,19 @@ void Scene::Reparent(GameObject& object, GameObject* newParent) {
     roots_.push_back(std::move(owned));
   }
   object.transform_->MarkDirty();
+  // Going with a parent that is being destroyed is decided by where the object now is.
+  if (!object.destroying_ && (object.destroyQueued_ || (newParent && newParent->destroyQueued_))) {
+    MarkDestroyQueuedBelow(object, newParent && newParent->destroyQueued_);
+  }
   OnActiveChanged(object);
+}
+
+void Scene::MarkDestroyQueuedBelow(GameObject& object, bool parentQueued) {
+  const bool queuedItself =
+      std::any_of(destroyQueue_.begin(), destroyQueue_.end(),
+                  [&](const Ref<GameObject>& r) { return r.get() == &object; });
+  object.destroyQueued_ = parentQueued || queuedItself;
+  for (auto& child : object.children_) MarkDestroyQueuedBelow(*child, object.destroyQueued_);
 }
 
 void Scene::MoveAmongSiblings(GameObject& object, size_t index) {

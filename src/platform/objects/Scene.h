@@ -108,6 +108,8 @@ class Scene {
   void Enable(Component& c);
   void QueueStart(Component& c);
   void MarkDestroyQueued(GameObject& object);
+  // After a move: queued when it or an object now above it was queued for destruction.
+  void MarkDestroyQueuedBelow(GameObject& object, bool parentQueued);
   void DestroyNow(GameObject& object);
   void DestroyNow(Component& component);
   void Unregister(GameObject& object);

@@ -298,5 +298,25 @@ TEST(Lookup, ClearKeepsOnlyObjectsMarkedToSurvive) {
   EXPECT_EQ(ctx.scene().roots()[0]->name(), "keep");
 }
 
+TEST(Lifecycle, ChildTakenOffAParentBeingDestroyedLivesOnAndCanBeDestroyedLater) {
+  Journal journal;  // outlives the engine, whose teardown still writes to it
+  TestContext ctx;
+  GameObject& parent = ctx.Create("p");
+  GameObject& child = ctx.Create("c", &parent);
+  AddRecorder(child, journal);
+  Ref<GameObject> childRef(child);
+  ctx.Frames(1);
+  Destroy(&parent);
+  child.transform().SetParent(nullptr);
+  ctx.Frames(1);
+  ASSERT_TRUE(childRef);
+  journal.clear();
+  ctx.Frames(1);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "c.Update"), 1);
+  Destroy(childRef.get());
+  ctx.Frames(1);
+  EXPECT_FALSE(childRef);
+}
+
 }  // namespace
 }  // namespace engine
