@@ -286,6 +286,8 @@ void Scene::DestroyNow(GameObject& object) {
   std::vector<Component*> all = object.GetComponentsInChildren<Component>(true);
   for (Component* c : all) {
     c->destroying_ = true;
+    // Every object below goes with this one: destroying one of them from a hook does nothing.
+    c->gameObject_->destroying_ = true;
     routines_.StopAllOwnedBy(c->id().key());
   }
   for (Component* c : all) {

@@ -318,5 +318,28 @@ TEST(Lifecycle, ChildTakenOffAParentBeingDestroyedLivesOnAndCanBeDestroyedLater)
   EXPECT_FALSE(childRef);
 }
 
+TEST(Lifecycle, DestroyingAChildAtOnceFromItsParentsOnDestroyEndsItOnce) {
+  Journal journal;  // outlives the engine, whose teardown still writes to it
+  TestContext ctx;
+  GameObject& parent = ctx.Create("p");
+  GameObject& child = ctx.Create("c", &parent);
+  AddRecorder(child, journal);
+  Ref<GameObject> childRef(child);
+  bool handled = false;
+  struct Cleaner : Component {
+    std::function<void()> onDestroy;
+    void OnDestroy() override { onDestroy(); }
+  };
+  parent.AddComponent<Cleaner>()->onDestroy = [&] {
+    DestroyImmediate(childRef.get());
+    handled = true;
+  };
+  Destroy(&parent);
+  ctx.Frames(1);
+  EXPECT_TRUE(handled);
+  EXPECT_FALSE(childRef);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "c.OnDestroy"), 1);
+}
+
 }  // namespace
 }  // namespace engine
