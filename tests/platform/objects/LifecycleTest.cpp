@@ -45,6 +45,15 @@ Recorder* AddRecorder(GameObject& object, Journal& journal) {
   return r;
 }
 
+// A parent and a child whose hooks go to the journal.
+struct Family {
+  Journal journal;  // outlives the engine, whose teardown still writes to it
+  TestContext ctx;
+  GameObject& parent = ctx.Create("p");
+  GameObject& child = ctx.Create("c", &parent);
+  Family() { AddRecorder(child, journal); }
+};
+
 TEST(Lifecycle, FirstFrameRunsHooksInFrameOrder) {
   Journal journal;  // outlives the engine, whose teardown still writes to it
   TestContext ctx;
@@ -157,18 +166,14 @@ TEST(Lifecycle, DelayedDestroyWaitsForGameTime) {
 }
 
 TEST(Lifecycle, DestroyingAParentDestroysChildrenAndInvalidatesTheirRefs) {
-  Journal journal;  // outlives the engine, whose teardown still writes to it
-  TestContext ctx;
-  GameObject& parent = ctx.Create("p");
-  GameObject& child = ctx.Create("c", &parent);
-  AddRecorder(child, journal);
-  Ref<GameObject> childRef(child);
-  Ref<Recorder> recorderRef(child.GetComponent<Recorder>());
-  Destroy(&parent);
-  ctx.Frames(1);
+  Family f;
+  Ref<GameObject> childRef(f.child);
+  Ref<Recorder> recorderRef(f.child.GetComponent<Recorder>());
+  Destroy(&f.parent);
+  f.ctx.Frames(1);
   EXPECT_FALSE(childRef);
   EXPECT_FALSE(recorderRef);
-  EXPECT_EQ(std::count(journal.begin(), journal.end(), "c.OnDestroy"), 1);
+  EXPECT_EQ(std::count(f.journal.begin(), f.journal.end(), "c.OnDestroy"), 1);
 }
 
 TEST(Lifecycle, ActivatingDuringAWalkRunsAwakeAtOnce) {
@@ -299,46 +304,38 @@ TEST(Lookup, ClearKeepsOnlyObjectsMarkedToSurvive) {
 }
 
 TEST(Lifecycle, ChildTakenOffAParentBeingDestroyedLivesOnAndCanBeDestroyedLater) {
-  Journal journal;  // outlives the engine, whose teardown still writes to it
-  TestContext ctx;
-  GameObject& parent = ctx.Create("p");
-  GameObject& child = ctx.Create("c", &parent);
-  AddRecorder(child, journal);
-  Ref<GameObject> childRef(child);
-  ctx.Frames(1);
-  Destroy(&parent);
-  child.transform().SetParent(nullptr);
-  ctx.Frames(1);
+  Family f;
+  Ref<GameObject> childRef(f.child);
+  f.ctx.Frames(1);
+  Destroy(&f.parent);
+  f.child.transform().SetParent(nullptr);
+  f.ctx.Frames(1);
   ASSERT_TRUE(childRef);
-  journal.clear();
-  ctx.Frames(1);
-  EXPECT_EQ(std::count(journal.begin(), journal.end(), "c.Update"), 1);
+  f.journal.clear();
+  f.ctx.Frames(1);
+  EXPECT_EQ(std::count(f.journal.begin(), f.journal.end(), "c.Update"), 1);
   Destroy(childRef.get());
-  ctx.Frames(1);
+  f.ctx.Frames(1);
   EXPECT_FALSE(childRef);
 }
 
 TEST(Lifecycle, DestroyingAChildAtOnceFromItsParentsOnDestroyEndsItOnce) {
-  Journal journal;  // outlives the engine, whose teardown still writes to it
-  TestContext ctx;
-  GameObject& parent = ctx.Create("p");
-  GameObject& child = ctx.Create("c", &parent);
-  AddRecorder(child, journal);
-  Ref<GameObject> childRef(child);
+  Family f;
+  Ref<GameObject> childRef(f.child);
   bool handled = false;
   struct Cleaner : Component {
     std::function<void()> onDestroy;
     void OnDestroy() override { onDestroy(); }
   };
-  parent.AddComponent<Cleaner>()->onDestroy = [&] {
+  f.parent.AddComponent<Cleaner>()->onDestroy = [&] {
     DestroyImmediate(childRef.get());
     handled = true;
   };
-  Destroy(&parent);
-  ctx.Frames(1);
+  Destroy(&f.parent);
+  f.ctx.Frames(1);
   EXPECT_TRUE(handled);
   EXPECT_FALSE(childRef);
-  EXPECT_EQ(std::count(journal.begin(), journal.end(), "c.OnDestroy"), 1);
+  EXPECT_EQ(std::count(f.journal.begin(), f.journal.end(), "c.OnDestroy"), 1);
 }
 
 }  // namespace
