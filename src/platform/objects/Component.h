@@ -77,6 +77,9 @@ class Component : public Object {
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
+  // Between an OnEnable and the OnDisable that answers it: a component whose object was switched
+  // off again before its turn to be enabled came gets no OnDisable either.
+  bool onEnabled_ = false;
   bool startQueued_ = false;
   bool destroyQueued_ = false;
   bool destroying_ = false;

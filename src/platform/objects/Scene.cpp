@@ -58,8 +58,15 @@ void Scene::Attach(GameObject& object, std::unique_ptr<Component> component) {
 }
 
 void Scene::Enable(Component& c) {
+  c.onEnabled_ = true;
   c.OnEnable();
   QueueStart(c);
+}
+
+void Scene::Disable(Component& c) {
+  if (!c.onEnabled_) return;
+  c.onEnabled_ = false;
+  c.OnDisable();
 }
 
 void Scene::QueueStart(Component& c) {
@@ -106,7 +113,7 @@ void Scene::Deactivate(GameObject& object) {
   for (size_t i = 0; self && i < object.components_.size(); ++i) {
     Component& c = *object.components_[i];
     routines_.StopAllOwnedBy(c.id().key());
-    if (c.enabled_ && c.awoken_) c.OnDisable();
+    Disable(c);
   }
   for (size_t i = 0; self && i < object.children_.size(); ++i) {
     GameObject& child = *object.children_[i];
@@ -123,8 +130,8 @@ void Scene::OnEnabledChanged(Component& c) {
       c.Awake();
     }
     Enable(c);
-  } else if (c.awoken_) {
-    c.OnDisable();
+  } else {
+    Disable(c);
   }
 }
 
@@ -302,7 +309,7 @@ void Scene::DestroyNow(Component& c) {
   if (c.destroying_) return;
   c.destroying_ = true;
   routines_.StopAllOwnedBy(c.id().key());
-  if (c.awoken_ && c.enabled_ && c.gameObject_->activeInHierarchy_) c.OnDisable();
+  Disable(c);
   if (c.awoken_) c.OnDestroy();
   auto& list = c.gameObject_->components_;
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });

@@ -106,6 +106,8 @@ class Scene {
   void Activate(GameObject& object);
   void Deactivate(GameObject& object);
   void Enable(Component& c);
+  // OnDisable, for a component whose OnEnable it answers.
+  void Disable(Component& c);
   void QueueStart(Component& c);
   void MarkDestroyQueued(GameObject& object);
   // After a move: queued when it or an object now above it was queued for destruction.

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestContext.h"
@@ -336,6 +337,29 @@ TEST(Lifecycle, DestroyingAChildAtOnceFromItsParentsOnDestroyEndsItOnce) {
   EXPECT_TRUE(handled);
   EXPECT_FALSE(childRef);
   EXPECT_EQ(std::count(f.journal.begin(), f.journal.end(), "c.OnDestroy"), 1);
+}
+
+TEST(Lifecycle, AComponentSwitchedOffBeforeItsTurnToBeEnabledGetsNoOnDisable) {
+  Journal journal;  // outlives the engine, whose teardown still writes to it
+  TestContext ctx;
+  GameObject& go = ctx.Create("g");
+  // The first component's OnEnable switches its own object off again, when armed.
+  struct SwitchOff : Component {
+    bool armed = false;
+    void OnEnable() override {
+      if (std::exchange(armed, false)) gameObject().SetActive(false);
+    }
+  };
+  auto* first = go.AddComponent<SwitchOff>();
+  AddRecorder(go, journal);
+  go.SetActive(false);
+  journal.clear();
+  first->armed = true;
+  go.SetActive(true);
+  EXPECT_EQ(journal, Journal{}) << "the recorder was never enabled, so it is not disabled";
+  go.SetActive(true);
+  go.SetActive(false);
+  EXPECT_EQ(journal, (Journal{"g.OnEnable", "g.OnDisable"}));
 }
 
 }  // namespace
