@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-// Writes a run's output (dump, recorded input, screenshot) to `file`. A file is replaced whole:
+// Writes a run's output (the dump, the recorded input) to `file`. A file is replaced whole:
 // temporary file, then rename. A pipe or a device named for it (/dev/stdout, a shell's
 // process substitution) is written as it is, since there is no file to replace. False with
 // `error` saying why when the bytes did not all get there.

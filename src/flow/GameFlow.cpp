@@ -35,10 +35,7 @@ engine::Routine GameFlow::Preload(GameManager& game) {
 engine::Routine GameFlow::LoadLevel(GameManager& game) {
   // A game left in the second between its end and its result (Home from the pause panel) is
   // over: its result screen must not come up over what follows (a win was saved as it came).
-  if (game.IFinishGame.valid() &&
-      engine::Engine::current().routines().IsRunning(game.IFinishGame)) {
-    game.StopCoroutine(game.IFinishGame);
-  }
+  game.StopCoroutine(game.IFinishGame);
   game.IFinishGame = {};
   game.IsGameplay = false;
   game.IsVictory = false;

@@ -21,17 +21,21 @@ void SdlInputBridge::Inject(InputSystem& input, PointerEvent::Kind kind, int fin
   if (listener_) listener_(&event);
 }
 
-int SdlInputBridge::SlotFor(int64_t id, bool create) {
-  for (const Finger& f : fingers_) {
-    if (f.id == id) return f.slot;
+SdlInputBridge::Finger* SdlInputBridge::Held(int64_t id) {
+  for (Finger& f : fingers_) {
+    if (f.id == id) return &f;
   }
-  if (!create) return -1;
+  return nullptr;
+}
+
+// The lowest slot no held finger has.
+int SdlInputBridge::Press(int64_t id, glm::vec2 at) {
   int slot = 1;
   while (std::any_of(fingers_.begin(), fingers_.end(),
                      [slot](const Finger& f) { return f.slot == slot; })) {
     ++slot;
   }
-  fingers_.push_back({id, slot, glm::vec2(0.f)});
+  fingers_.push_back({id, slot, at});
   return slot;
 }
 
@@ -82,8 +86,9 @@ void SdlInputBridge::OnMouseMotion(const SDL_Event& event, const Geometry& g, In
       g.box.ToRender({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)},
                      g.window, g.drawable);
   if (mouseHeld_ || g.box.OnFrame(at)) {
-    if (mouseHeld_) mouseAt_ = Clamp(at, g.box);
-    Inject(input, PointerEvent::Kind::Move, 0, Clamp(at, g.box));
+    const glm::vec2 to = Clamp(at, g.box);
+    if (mouseHeld_) mouseAt_ = to;
+    Inject(input, PointerEvent::Kind::Move, 0, to);
   }
 }
 
@@ -93,22 +98,19 @@ void SdlInputBridge::OnFinger(const SDL_Event& event, const Geometry& g, InputSy
   const glm::vec2 at =
       g.box.ToRender(glm::vec2(event.tfinger.x, event.tfinger.y) * g.window, g.window, g.drawable);
   const int64_t id = static_cast<int64_t>(event.tfinger.fingerId);
+  Finger* held = Held(id);
   if (event.type == SDL_FINGERDOWN) {
-    if (SlotFor(id, false) >= 0 || !g.box.OnFrame(at)) return;
-    const int slot = SlotFor(id, true);
-    fingers_.back().at = at;
-    Inject(input, Kind::Down, slot, at);
+    if (held || !g.box.OnFrame(at)) return;
+    Inject(input, Kind::Down, Press(id, at), at);
     return;
   }
-  const int slot = SlotFor(id, false);
-  if (slot < 0) return;
+  if (!held) return;
+  const glm::vec2 to = Clamp(at, g.box);
   if (event.type == SDL_FINGERMOTION) {
-    for (Finger& f : fingers_) {
-      if (f.id == id) f.at = Clamp(at, g.box);
-    }
-    Inject(input, Kind::Move, slot, Clamp(at, g.box));
+    held->at = to;
+    Inject(input, Kind::Move, held->slot, to);
   } else {
-    Inject(input, Kind::Up, slot, Clamp(at, g.box));
+    Inject(input, Kind::Up, held->slot, to);
     fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(),
                                   [id](const Finger& f) { return f.id == id; }),
                    fingers_.end());

@@ -44,7 +44,9 @@ class SdlInputBridge {
     glm::vec2 at;
   };
   void Inject(InputSystem& input, PointerEvent::Kind kind, int finger, glm::vec2 at);
-  int SlotFor(int64_t id, bool create);
+  Finger* Held(int64_t id);
+  // A finger down: held in the lowest free slot, which it returns.
+  int Press(int64_t id, glm::vec2 at);
   void OnMouseButton(const SDL_Event& event, const Geometry& g, InputSystem& input);
   void OnMouseMotion(const SDL_Event& event, const Geometry& g, InputSystem& input);
   void OnFinger(const SDL_Event& event, const Geometry& g, InputSystem& input);

@@ -149,8 +149,9 @@ void Scene::Reparent(GameObject& object, GameObject* newParent) {
   }
   object.transform_->MarkDirty();
   // Going with a parent that is being destroyed is decided by where the object now is.
-  if (!object.destroying_ && (object.destroyQueued_ || (newParent && newParent->destroyQueued_))) {
-    MarkDestroyQueuedBelow(object, newParent && newParent->destroyQueued_);
+  const bool parentQueued = newParent && newParent->destroyQueued_;
+  if (!object.destroying_ && (object.destroyQueued_ || parentQueued)) {
+    MarkDestroyQueuedBelow(object, parentQueued);
   }
   OnActiveChanged(object);
 }
